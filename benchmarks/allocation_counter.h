@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Counts the program's allocations by replacing the global operator new, for benchmarks that must
 // show a hot path allocates nothing. Include it in one source file of a program only.

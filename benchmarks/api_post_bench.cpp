@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A JSON post of the API client to the loopback server and its answer read back as JSON: the
 // round trip every translation, AI writing and speech request pays on top of the server's own
 // time, the connection reused from the call before (the client keeps it), over plain HTTP and

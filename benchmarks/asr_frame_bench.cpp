@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The audio message of one 1280-byte chunk (40 ms of 16 kHz mono PCM), built on the stream thread
 // for every chunk as it is taken from the channel: it must take at most 5 µs.
 #include <benchmark/benchmark.h>

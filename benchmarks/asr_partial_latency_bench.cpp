@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // From one audio chunk sent on a speech stream's channel to the sink's on_partial: the stream runs
 // against the loopback WebSocket server, which answers each audio message with a partial. The
 // capture sends a chunk every 40 ms and waits for nothing, so each chunk here is sent once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a backdrop skin costs at every paint: a picture served from the sized cache, a status bar
 // strip scaled from the cached full-size picture, and the skin's colours resolved anew.
 #include <benchmark/benchmark.h>

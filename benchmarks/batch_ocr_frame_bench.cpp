@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window painted whole, as after a resize: the 900 × 650 surface at 96 DPI with four
 // pages, one selected, the recognised text shown and one page done, then every owner-drawn control
 // at its size, each into a picture of its own as WM_DRAWITEM paints it.

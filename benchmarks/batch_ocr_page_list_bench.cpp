@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list repainted with 1000 pages scrolled to the middle, as a wheel notch or a thumb drag
 // repaints it: the rows in view (mixed scripts, two-line labels, every status mark, the selected
 // and the hovered row) and the thumb, into a picture of the list's size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's preview: a 4000 × 3000 page image (a 12-megapixel photo of a page)
 // fitted into an 800 × 600 result pane, as the pane paints it whenever it is shown, resized or
 // scrolled past (≤ 25 ms a paint). The halving steps and the final bicubic draw alone, and the

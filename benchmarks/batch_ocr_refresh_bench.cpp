@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's 500 ms refresh with a job of 200 pages that did not change since the
 // last one (≤ 1 ms): the snapshot copy of the rows, the row comparison and the control texts
 // compared, with no layout and no repaint.

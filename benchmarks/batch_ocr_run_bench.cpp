@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A batch recognition run over a three-page job of A4 text pages, end to end: the decoder child
 // started and asked for each page at 300 dpi, the stand-in kit reading each PNG, and the job file
 // saved after every change (seven saves). per_page_ms is the run's time over its pages; the second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The spread of per-event times a benchmark measured itself.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One candidate frame as the host window puts it on screen after a key: nine Chinese candidates in
 // a row at 96 DPI with a fresh install's skin and theme, painted and presented on a layered popup of
 // the window system (at most 2 ms). The window is shown once beforehand, as the first present shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate layout on every key: a page of nine Chinese candidates prepared and laid out, a
 // laid-out page served again, and twenty-four traditional Mongolian candidates, over a warm store
 // of a fresh machine's fonts.

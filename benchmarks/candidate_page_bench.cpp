@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidate pages on a generated 500,000-word lexicon, 9 rows asked for: what a page costs beyond
 // its realtime query (the page contract, re-verifying every record and computing its identity,
 // the three JSON texts), the query snapshot taken under the owner's mutex, and the whole call.

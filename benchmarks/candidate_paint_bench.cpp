@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate window painted on every key that changes it: nine Chinese candidates in a row at
 // 96 DPI, the text layout made beforehand as the window makes it once for hit testing and
 // painting, with the plain, a backdrop and a bubble skin; and a paint whose backdrop band is cold.

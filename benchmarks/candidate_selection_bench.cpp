@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The selection step the prediction search runs once per pass of its loop, on the path most passes
 // take: the best found candidate is not yet above the queue's bound, so the step asks for a pop.
 // "Wait" reuses the cached gains; "Regain" recomputes every gain, as after an emission. Found

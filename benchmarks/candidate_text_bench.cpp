@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a page does per published candidate: the display text through a conversion table of
 // 8,000 single characters and 4,000 two- to four-character words (longest match over up to four
 // pending characters), the canonical JSON of a four-arc native choice, and its identity digest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole Chinese prediction requests on the default zh pack that tools/build-data made (skipped
 // without it): 200 host texts cut from everyday sentences, nine rows each, the static index built
 // before timing. Each iteration runs every request once; the counters give the median and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One accepted Chinese choice through the model-writer thread's five steps, from take to
 // acknowledge, on the generated 500,000-word engine with a persistent model of 100,000 learned
 // words: median at most 500 ms. Meanwhile four threads create queries under the owner's mutex,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One weight fit per choice, as the model-writer thread runs it after a commit: for 50 sentences
 // of 4 to 16 letter keys (a generated sentence's words from its start, as many as fit), the
 // sentence or whole candidate at page rank 2 to 9 is chosen and the weights fitted until the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The choice-trace work of every shown page and of every Chinese commit, on pages of native rows
 // with choice records: publishing a 9-row page to a trace and taking its 9 row actions, and
 // preparing the prospective choice of a commit made of 3 selections and a terminal row.

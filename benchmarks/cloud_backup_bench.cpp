@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A cloud backup of a 5 MB user model: the document written, packed and summed, then PUT to the
 // loopback server and its answer read, as the CloudBackup action does after the export; and the
 // restore's reading of that archive once downloaded (unpacked, parsed, checked, planned).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a commit costs besides its text, on engines over the asset builder's small folders with
 // their model writers: an mvf word committed in Menksoft codes, an mn_cyrl word committed with its
 // adoption prepared on the engine, and a typed zh composition committed with its final-commit

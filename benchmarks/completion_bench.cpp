@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Completion as a session asks for it on each key press: 10,000 typed prefixes of 1 to 12
 // characters of frequent words, half on the default mn_cyrl pack and half on kk_arab (packs made
 // by tools/build-data), typo correction and morphology on, count 9, each query timed alone; the

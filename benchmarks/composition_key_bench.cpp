@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One typed letter on the connection thread: the key machine (the composition edited, its 9-row
 // Chinese page queried from a scripted engine, the typing aids and mirror, the answer's candidate
 // part) and the stamped answer. Needs at most 20 us.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Context tokens and context evidence of a Chinese query, as every key press prepares them: a
 // count lexicon of 500,000 Chinese words, a user layer of 20,000 learned pairs and 2,000 recent
 // pairs, and 1,000 blocked continuations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // queue_crash_record is called from any thread, the network and watchdog threads among them, and
 // must cost next to nothing even when the writer thread is stalled and the queue full.
 #include <benchmark/benchmark.h>

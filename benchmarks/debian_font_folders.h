@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every Debian font the settings window's benchmarks draw with, installed once per program into a
 // folder the benchmark owns; each call makes a new store over it, for a window state to own.

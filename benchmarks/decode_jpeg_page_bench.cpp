@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An 8-megapixel photograph's page: the JPEG decoded, brought to sRGB, laid on white and written
 // as the page PNG, as one render of an image file does (the inspect's probe excluded). Two
 // photographs: a printed page taken with a phone, what recognition is mostly given, and a

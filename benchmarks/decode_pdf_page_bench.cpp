@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One A4 page of text rendered as the decoder renders it for OCR: the document opened once (the
 // inspect), then the page drawn at 300 pixels per inch and written as a PNG. The counters give the
 // most memory MuPDF held during a render and the PNG's size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The syllable lattice alone on the default zh pack that tools/build-data made (skipped without
 // it): every key prefix of the everyday Chinese texts, parsed beforehand as a realtime query
 // parses them, built on one worker so that the time is the CPU time of the rows.

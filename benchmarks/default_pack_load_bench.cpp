@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading the default engines that tools/build-data made (skipped without them): cold is a first
 // start (the pack installed into an empty data folder, every index built and the caches written),
 // warm a later start (installation reused, the core, translit and reading caches mapped).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The default zh pack that tools/build-data made, installed into a data folder of the caller's and
 // loaded, for the benchmarks that run on real data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dispatcher's share of a key press: a KeyEvent (press and release of a letter, and the host's
 // test_only question before it) on a Latin session, through dispatch_request as the connection
 // loop calls it, beside the same events handed to handle_input_request directly. The difference is

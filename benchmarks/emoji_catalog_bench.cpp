@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji catalog is parsed once per process, on the panel's first use: at most 30 ms. A search
 // runs at every keystroke in the panel's search box over the whole catalog: at most 1 ms, for
 // the first letters (many matches), a whole name, a Chinese keyword and a query nothing matches.

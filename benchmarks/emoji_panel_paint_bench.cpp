@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji panel repainted as the pointer moves over its grid: 200 emoji of the catalog's first
 // groups in 10 columns with the ten category tabs, at 96 DPI, light. A repaint must take at most
 // 6 ms.

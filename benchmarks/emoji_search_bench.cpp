@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One keystroke in the emoji window's search box at 144 DPI: the box's change becomes the query,
 // the catalog is searched, the panel painted and the window's picture copied on its WM_PAINT, as
 // every letter the user types does. It must take at most 8 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading a zh engine with a version 5 lexicon of 500,000 words, its translit source and its
 // segmentation asset: cold (no caches, every index built) and warm (both caches mapped). The
 // peak resident memory of the loads is reported as a counter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A session's 9-row Chinese candidate page through the engine manager, on a generated
 // 500,000-word lexicon: what the manager itself adds (the query handle under the engine's locks,
 // the page filled and its texts parsed, the page contract) over pages the call surface has already

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The event hub's long poll: how soon an event pushed on one thread wakes the poller of the
 // owner on another. Each push waits until the poller has taken the event before the next, so every
 // sample is one wake-up from sleep. Targets: median at most 20 us, 99th percentile at most 200 us.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exact kernel on the default zh pack that tools/build-data made (skipped without it): the
 // exact probability of a new two-character candidate after an 8-character Chinese host (at most
 // 20 ms), a memo hit (at most 1 us), and candidate scores from their cache (at most 1 us).

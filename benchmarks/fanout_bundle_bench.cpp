@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fan-out bundles of the prediction search, on an expanded node shaped like a common one: 200
 // characters with their own mass, 5,000 base-supported characters (the masses list 200 of the
 // heaviest ones). Draining hands out every child as the search does (refreshing whenever the head

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Realtime scores of the first words of one query: 300 arcs that begin the input over a count
 // lexicon of 5,000 words whose sentence-start row lists 2,000, each query on a fresh transition
 // state (no memo from an earlier key press).

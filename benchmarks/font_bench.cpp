@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Measuring text runs for every candidate laid out and every label painted: the chain of a
 // language is built afresh for each text, then its runs are shaped. On a fresh machine's fonts.
 #include <benchmark/benchmark.h>

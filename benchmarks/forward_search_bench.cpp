@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The forward search of one key press over a generated 500,000-word lexicon: the realtime state
 // is made as a query makes it (word graph, transition state, first-word scores) for 100 letter
 // key strings of 4-16 letters and 100 digit key strings of 12-24 keys; each iteration runs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replaying frozen choices as choice learning does before it fits weights: for each of 200
 // sentences of a generated 500,000-word lexicon, the decoder's first full record of the whole key
 // string is replayed against the same engine (graph rebuilt, arcs bound again, path re-scored).

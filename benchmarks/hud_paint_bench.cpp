@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The voice HUD repainted while the user speaks: a recording frame with seven moving levels, at
 // 96 and 144 DPI, light and dark (the HUD animates at 16 ms a frame; a frame must take at most
 // 1 ms at 96 DPI and 2 ms at 144).

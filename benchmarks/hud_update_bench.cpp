@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One animation frame of the voice HUD window at 144 DPI: recording changing to finishing, so the
 // frame paints both pills, cross-fades them and presents the result to the headless window
 // system. It runs on the 16 ms timer and must take at most 2 ms.

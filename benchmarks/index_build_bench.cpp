@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Index building of an engine load over a generated lexicon of 500,000 words with 1,000,000
 // translit rows and 100,000 multi-word extra strings: large enough for every stage to split
 // at its default thresholds. Arguments: the lexicon's language (0 zh, 1 mvf) and the number of

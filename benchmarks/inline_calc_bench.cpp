@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The inline calculator on the key path: every typed character asks it about the recent text
 // (at most 256 characters before the caret) with that character appended.
 #include <benchmark/benchmark.h>

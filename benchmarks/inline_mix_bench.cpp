@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inline English words and emoji on the key path: the first-use index build over the compiled
 // tables, word and emoji lookups, and the pinyin test that runs with every Latin key in Chinese mode.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input preview on every key press: previews of 10,000 key strings of 1-30 keys per layout,
 // made from random syllable sequences (some with apostrophes, most ending inside a syllable),
 // with typo correction off and on.

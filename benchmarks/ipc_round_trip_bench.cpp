@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // KeyEvent round trips through the service's socket, as the text input processor makes them: the
 // request framed and written, the connection thread's read, dispatch and answer, the answer read
 // and decoded. On a latin session the keys pass through (median at most 50 us, 99th percentile at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // KeyEvent requests handled in process on a session of the service, as the connection thread
 // handles them, through handle_input_request: a word typed and committed ("nihao", Space, each press with its release) on a zh
 // session over a scripted engine, whose candidate pages cost next to nothing, so the engine's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A key through the key rules: the layout's text for the key (layout_rule), then insert_text,
 // which joins a letter to the composition or commits a mark. Target: a composition letter at most
 // 2 us, its candidate query excluded; BM_CandidateQueryStep times that query step alone, so the

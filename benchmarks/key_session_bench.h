@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the benchmarks of key handling share: a zh session of the service over a scripted engine,
 // whose candidate pages cost next to nothing, the word "nihao" typed and committed with Space as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exact projection on cuts shaped like the weight solve's: each row is a target path's
 // feature counts minus a competitor's (4-16 non-zero coefficients, mostly +1 and -1, a few 2s),
 // the right-hand side an exact sum of binary64 values (the margin, two error bounds and the

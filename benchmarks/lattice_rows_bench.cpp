@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lattice rows of typed Chinese key strings over a generated 500,000-word lexicon: every start
 // position of 1,000 key strings of 4-24 keys, built from the spellings of lexicon words run
 // together and cut at a random length, so that most strings end in an unfinished syllable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lead list of one key press after the swap gate, on a generated 500,000-word lexicon with a
 // 20,000-word hot-word overlay: 50 letter key strings of 4-16 letters, taken in turn; and the
 // overlay leads alone under letter and digit keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The level meter on every 40 ms chunk of a voice session: the chunk's level, the HUD history under
 // the voice lock, and the chunk's copy sent on the audio channel (drained as the stream would).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lexical prefix index over a translit key list of 500,000 generated pinyin spellings of one
 // to four syllables: building it, mapping it back from a cache (with every load check), and the
 // range estimate of the lattice over random key ranges.

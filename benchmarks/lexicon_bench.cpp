@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lexicon open and word lookups over a generated lexicon of 500,000 words.
 #include <benchmark/benchmark.h>
 

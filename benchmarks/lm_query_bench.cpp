@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The LM query over the first open key run on a generated 500,000-word lexicon: 200 typed key
 // strings of 4-16 keys, as letters and as digit keys, taken in turn. The state is built and the
 // forward search run outside the timed part of each iteration, so the numbers are the query's own work: suffix and

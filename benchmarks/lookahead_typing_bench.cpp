@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The everyday sentences typed in process as the service's candidate task schedules the work, on
 // the letter layout and on the phone digit keys (which no setting of the service chooses, so their
 // figure comes from here): after each key's page the pages of its likely next keys are made on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message codecs on the road of one key press: reading a KeyEvent that carries 64 UTF-16
 // units of host text, and writing a KeyResponse with a page of 9 candidates; then a client
 // reading that reply, and the largest reply a frame can hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every repaint request, activation and watchdog probe crosses threads through the message loop:
 // the time from a post (or send) on one thread to the procedure running on the window's thread.
 #include <benchmark/benchmark.h>

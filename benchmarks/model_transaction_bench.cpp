@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A model transaction's round trip through a language's writer thread: submit under the lock,
 // wake the writer, take, prepare, publish, make durable, acknowledge and answer.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Mongolian script conversions over 1 MB of mixed text (words with suffixes, punctuation, Latin and
 // Chinese between them), each way, and over one committed word, the size a key press converts.
 #include <benchmark/benchmark.h>

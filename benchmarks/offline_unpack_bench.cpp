@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unpacking an offline OCR package of 200 MiB in 2,000 model files (100 KiB each, about as
 // compressible as model weights), from the gzip file into the staging folder: MB/s of unpacked
 // bytes, and the memory the unpack takes, which must not grow with the archive (the reader streams).

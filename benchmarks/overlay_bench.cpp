@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building an overlay of 10,000 entries from its text, and the per-key matches against it: path
 // matching, initials, the completion query's text prefixes and the engine's merged candidates.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Extraction of a Chinese pack whose lexicon is about 20 MB: decompression, the stream checks,
 // the lexicon's open with checksum on the verification thread and the SHA-256 passes.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the benchmarks that time queries on the default packs share: the words typed most often,
 // and the percentiles of per-query times.

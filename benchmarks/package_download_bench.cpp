@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The package archive's download from the loopback server: bytes a second through the transport,
 // the .part appends and the final digest, without a network in the way.
 #include <benchmark/benchmark.h>

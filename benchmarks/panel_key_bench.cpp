@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One key on the clipboard panel of 100 rows at 144 DPI: the session's PanelKey run through the UI
 // queue's executor and the panel painted and presented again, as every arrow key does while the
 // panel is open. It must take at most 2 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The capture thread's per-packet work: converting 40 ms of a 48 kHz stereo float endpoint to
 // 16 kHz mono, and measuring one 1280-byte chunk for the level meter.
 #include <benchmark/benchmark.h>

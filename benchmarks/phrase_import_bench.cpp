@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One import of a 10,000-line phrase TSV file, as the settings window runs it on its thread
 // (read, merge under phrases.tsv's lock, write through a flushed temporary): into an empty list,
 // into a list of 10,000 other phrases, and into the list the file was exported from (every line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The arithmetic of Chinese prediction. Interval sum, product and quotient of the scaled kernels:
 // each must stay a few nanoseconds and never allocate; allocations are counted by replacing the
 // global operator new for this program, and the "allocs" counter is allocations per operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The call surface's own work around Chinese prediction and the input preview, on the default zh
 // pack that tools/build-data made (skipped without it).
 // - BM_PredictJsonCallWork: what predict_json_call adds to the prediction for ten rows: the host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two next-character kernels on the default zh pack that tools/build-data made (skipped
 // without it). As the search calls them: the context one character longer than the lattice the
 // source holds, in a source whose other caches are cold for the new character (distribution at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Projections of the prediction model on the default zh pack that tools/build-data made (each
 // benchmark is skipped without it). Each piece keeps its own section and namespace below.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Next-word prediction as a session asks for it after each commit: 2,000 contexts of one to three
 // frequent words on the default zh and mn_cyrl packs that tools/build-data made, limit 9, each
 // query timed alone; the median and 99th percentile per query are the figures that matter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Prior sets and probability contexts over a generated version 5 lexicon of 500,000 words: a
 // bigram row for every fifth word, a trigram row for every tenth pair, and a sentence-start row
 // of 20,000 words.

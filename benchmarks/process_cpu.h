@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a process's threads spent on the processor, from /proc: the whole process and the threads
 // of one name; shared by the benchmarks that count the work done between keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Publication on a generated 500,000-word lexicon: the code-table candidates of typed initials
 // (exact keys, prefix scans of long keys, grouped buckets of short ones), the native choices of a
 // query's whole candidates bound to the query, and the retained pool of a replayed query.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How soon a realtime query stops once its cancel flag is set, on the default zh pack: the work
 // made between keys must give way to the next real key at its next check. Each round starts the
 // query of an everyday sentence's keys on a thread of its own, sets the flag after a delay spread

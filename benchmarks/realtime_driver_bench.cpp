@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A realtime query from key string to its published page, on a generated 500,000-word lexicon:
 // 200 letter key strings of 4-16 letters, taken in turn.
 #include <benchmark/benchmark.h>

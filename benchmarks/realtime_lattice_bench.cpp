@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lattice of a realtime query and the word graph over it, on a generated 500,000-word
 // lexicon: 1,000 key strings of 4-24 letters, and the same spellings typed as 12-24 digit keys
 // (which build on ordered chunks) on one worker and on up to four.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typing whole pinyin sentences key by key, one realtime query per key, as an input method does:
 // 200 sentences of 3 to 7 words drawn from the bigram rows of a generated 500,000-word lexicon,
 // and everyday Chinese and long clauses of prose on the default zh pack that tools/build-data made

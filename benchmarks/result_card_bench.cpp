@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A result card of twelve body lines painted as the candidate window paints it for a tool's
 // result: wrapped, its background and highlight, every line shaped and drawn, at 96 and 144 DPI,
 // in Chinese and in Uyghur (whose lines are measured once more to right-align them).

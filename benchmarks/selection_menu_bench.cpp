@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What opening the selection menu costs until the user sees it: eight items at 96 DPI, from the
 // call of selection_menu_run until its loop takes its first message, by which time the menu has
 // been laid out, painted, presented, hooked, shown and announced (so a little more than open to

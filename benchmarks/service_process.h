@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // tavn_service run as a program by the benchmarks, over the default packs: the process, the tail
 // of its log file, and the data folder its starts share.

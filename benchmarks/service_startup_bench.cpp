@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_service started as a program over the default zh pack, each start with a fresh runtime
 // folder and the same data folder, whose first start (installation, index builds, caches) runs
 // once before any timing:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One key's candidate work on the connection thread: the query of a 9-row Chinese page from a
 // scripted engine, its rows, the page layout and the key outcome. Needs at most 30 us.
 #include <benchmark/benchmark.h>

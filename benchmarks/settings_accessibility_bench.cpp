@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings window's accessibility list as WM_GETOBJECT and each provider query rebuild it: the
 // page with the most nodes (phrase page with 40 phrases, word packs listed), 1000 × 720 DIP.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What repainting the appearance page costs, its layout already made: thirteen skin cards and the
 // live preview, each a candidate-window paint, in a 1000 × 720 DIP window at scale 1.5 on a fresh
 // machine's fonts; with the miniature cache (the window's case: the same pictures every frame) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The backup page's replies as the jobs read them: a list of every backup language parsed and
 // read, and a long history parsed and turned into its rows, on the job's thread before the one
 // event it posts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the settings window's benchmarks that save share: a folder of their own on tmpfs for
 // settings.json, and the window's state made over it as WM_CREATE makes it, with every Debian

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the confirmation dialog costs the settings window: its layout alone as every press, hover
 // and frame asks for it (the same again), measured anew as after a resize, and a whole 1500 × 1080 frame at scale 1.5 with the reset question open
 // over the gallery page of every row kind, on the fixture fonts.

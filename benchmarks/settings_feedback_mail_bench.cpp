@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What one click on the feedback row costs: building the body, the clipboard form and the
 // percent-encoded mail link from the settings.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the file picker's list costs: a folder of 5,000 names sorted and filtered by the image
 // dialog's patterns (every folder entered, every Up), and one name against a pattern of many
 // stars, which a backtracking matcher would take exponential time over.

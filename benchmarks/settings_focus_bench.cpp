@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A Tab in the settings window: the focus list rebuilt (with each phrase row's key hashed), the
 // next entry found and scrolled into view, on the phrase page laid out at 1000 × 720 DIP with as
 // many phrases as make 60 focus entries; once cycling through the whole list (some Tabs scroll the

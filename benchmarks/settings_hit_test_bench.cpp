@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What WM_NCHITTEST costs the settings window: the system asks it on every pointer move over the
 // window, before any mouse message. The real frame layout of the gallery page (a row of every
 // kind, with the navigation column) at 1000 × 720 and scale 1, hit-tested over a grid that covers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WM_APP+7 taking a hundred results at once on the window thread: every result applied in order
 // with its toast, then the page rebuilt and laid out once, the poll timer set and the text fields
 // and tip brought up to date, with every Debian font at 1000 × 720 over the about page.

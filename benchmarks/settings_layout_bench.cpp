@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What laying out the settings window costs after every change of page, size, scroll or model:
 // one frame of a 20-row page whose skin picker holds the 13 skins, at scale 2 (a 192-DPI screen
 // and the page-rendering mode), on a fresh machine's fonts and on a store with no fonts at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A navigation target followed on the window thread, with Debian's fonts at 1000 × 720 DIP: a page
 // switch (the pages rebuilt and laid out), and the phrase editor opened for one of 200 phrases in
 // phrases.tsv (the file read, the phrase page shown, the edit sheet laid over it) and closed again.

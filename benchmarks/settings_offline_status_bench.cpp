@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An offline status result applied on the window thread as the drain applies it: settings.json read
 // again under its lock, account.bin's stamp compared, the record kept, the client configuration's
 // offer read again, and the offline page rebuilt. It comes with every poll of the offline page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A page key in the settings window: Down then Up on the input page laid out at 1000 × 720 DIP,
 // each moving the laid-out page a step; the same on the translate page, whose recents column keeps
 // to the viewport's top; the same step laid out anew for comparison; and the offset arithmetic alone.

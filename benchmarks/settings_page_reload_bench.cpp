@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One reload of the settings window's page data over a data folder as a signed-in user has it: a
 // few phrases, clipboard items and translation recents, account.bin, version-check.json with a
 // newer release and client-config.json. It runs on the window thread after most actions; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What painting one frame of the settings window costs, the layout already made: the gallery
 // page of every row kind in a 1000 × 720 DIP window at scale 1 and 2, on a fresh machine's fonts.
 #include <benchmark/benchmark.h>

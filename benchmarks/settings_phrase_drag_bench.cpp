@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A phrase drag's move update: the threshold, the row under the pointer, the dragged phrase found
 // by id and the drop target replaced, on the phrase page at 1000 × 720 with 200 phrases, the
 // pointer swinging between two rows so that every update takes a new target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the pointer costs the settings window on its thread, with every Debian font, at 1000 × 720
 // and scale 1 over the appearance page as the window builds it: a hover move (the tip icons, then
 // the item under the pointer for the cursor), alternating between a tip icon and a switch; and a

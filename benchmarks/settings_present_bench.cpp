@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What handing one settings frame to the screen costs: a 1500 × 1080 frame (1000 × 720 DIP at
 // scale 1.5) turned into blue, green, red, alpha bytes and copied into the window's client area
 // on the window-system stand-in. The median should stay at or below 3 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's thumbnail of a 12-megapixel picture (4000 × 3000, a phone photo's size):
 // decoded and reduced to 320 × 240 once per picked, pasted or captured image and per document
 // page (≤ 60 ms on one core). A photo-like picture (smooth gradients with fine grain, which PNG

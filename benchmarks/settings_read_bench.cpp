@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading settings.json into a record and normalising it, as start-up, every hot reload and every
 // locked update do: a full object (every key set), the default-sized object of a new install, and
 // the normalisation alone. The target is 20 µs per full record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What one WM_PAINT frame of the settings window costs in render_frame: the page painted, the
 // window's overlays and the BGRA copy, with the frame buffer kept between frames. The gallery page
 // of every row kind stands for a full page, at 1000 × 720 and scale 1 and at 1500 × 1080 and scale

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A key recorded on the shortcut page with Ctrl and Shift held: checked against the other actions'
 // combinations, saved through the settings file's transaction into a folder on tmpfs, and the
 // pages built and laid out again; Ctrl+Shift+K and Ctrl+Shift+J in turn, at 1000 × 720 and

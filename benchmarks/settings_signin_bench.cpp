@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings program's sign-in flow as the user waits for it: the code asked for, the sign-in
 // with it (the device identity read, the reply read, account.bin written under the account mutex)
 // and the profile read afterwards, each a job body with an agent of its own (a new TLS connection,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // current_settings, on the paths of key handling, request dispatch and painting: per call on one
 // and on eight threads while another thread publishes a changed record without pause. The target
 // is 100 ns per call on eight threads.

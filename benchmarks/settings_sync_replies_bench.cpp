@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sync page's device list read from its reply, as every opening and refresh of the page does:
 // the reply parsed and its entries turned into the page's devices (one in ten revoked and left
 // out), for an account of 10 and of 200 devices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What create_text_fields costs after an event that left the page as it was: six native fields
 // (one clipped at the viewport's top, one below it) are only given their font again, shown or
 // hidden, moved to where they are and left with the region they have. The median should stay at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A wheel notch over the translate page's recents: the list moved by the clamp and the page painted
 // again, at 1000 × 720 DIP and scale 1.5, with a full history of 50 entries; and the clamp alone.
 #include <benchmark/benchmark.h>

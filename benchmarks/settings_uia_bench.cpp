@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A screen reader opening the settings window's appearance page: the root made over a 60-node
 // snapshot of that page's shape (navigation entries, the skin, backdrop and theme groups with all
 // their options, its rows and the caption buttons), then the whole tree walked by Navigate with

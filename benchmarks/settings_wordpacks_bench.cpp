@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A word-pack reply from the job's thread to the page: the service's Snapshot text read by the
 // strict reader on the job's thread, then the result applied on the window thread (the cloud list
 // kept, the status and hot-word lines, the page rebuilt), for catalogues of 10 and 100 packs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hashing throughput of the core SHA-256 over small, page-sized and pack-sized inputs.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The everyday sentences typed through tavn_service's socket as a person types them: a terminal
 // host's session, one key at a time with a pause between keys (120 ms, or none: the next key as
 // soon as the last page is shown), each sentence committed with Space. Each run starts a service

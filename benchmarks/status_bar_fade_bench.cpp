@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One step of the status bar's widening, every 16 ms while it animates: the cross-fade of its
 // collapsed and expanded frames (painted once per change and kept) and the present onto its
 // layered window, at 96 DPI. A step must take at most 0.5 ms.

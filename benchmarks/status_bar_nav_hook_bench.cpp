@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status bar's navigation keyboard hook runs for every key of every application while the
 // user navigates the bar: a key it passes on must cost at most 1 µs. Measured on a letter's
 // key-up and on Shift, both of which it hands to the next hook, with navigation running.

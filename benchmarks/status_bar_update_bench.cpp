@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status bar's update when nothing it shows has changed: it runs at the start of every repaint
 // of the host window, so of nearly every key press. It must take at most 5 µs.
 #include <benchmark/benchmark.h>

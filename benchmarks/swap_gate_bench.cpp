@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The swap gate of one key press after the forward search: 192 sentence candidates (six full
 // lanes) and 300 whole candidates, half of them flagged, with and without the one-key question.
 #include <benchmark/benchmark.h>

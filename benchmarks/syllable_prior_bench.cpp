@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Syllable prior of a generated 500,000-word zh engine: the derivation from the prefix index,
 // counts and reading weights (one word in ten has a second reading with weights), loading a prior
 // into its open-spelling scores, and checking an asset blob.

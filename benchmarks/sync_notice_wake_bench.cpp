@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // From a notice the sync service writes on the notification channel to the sync worker waking with
 // it: the loopback WebSocket server sends 200 notices 20 ms apart to the channel's thread, and a
 // thread that waits on the wake word as the worker does takes each one. The pass starts as soon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One sync pass against the loopback server, as a first pass after a sign-in makes it: the probe,
 // the device names, 20 copied texts uploaded and 20 clips of another device pulled and merged into
 // the clipboard history, and 200 local phrases pulled against and pushed. The server answers at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drawing what a candidate window shows on every key: nine candidates of four Chinese characters,
 // a colour emoji with a gradient, and the shadowed card under a popup.
 #include <benchmark/benchmark.h>

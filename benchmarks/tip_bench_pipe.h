@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text service's channel in a benchmark: to the given socket, never launching a service.
 #include <cstdint>

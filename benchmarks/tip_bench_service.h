@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's real socket server in a private runtime folder over a test service context, for
 // the benchmarks of TavnTip against the service; and the text service's channel to it.

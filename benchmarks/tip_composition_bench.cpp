@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A composing text rewritten in a long document, as each key of a composition does: SetText of 12
 // characters at the end of 2,000 inside one synchronous write session of the simulated host,
 // guard, range write, composing attribute and caret included. Median at most 20 us. The host's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A focus reported again for the same document, as the key path does when a report is pending:
 // the private-field probe, 64 units of text before the caret, the native mode read and pushed,
 // no FocusChanged sent. Median at most 15 us over a channel that never connects; the same against

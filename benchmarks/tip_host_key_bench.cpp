@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A Backspace the service hands back to the application, as TavnTip replays it in the simulated
 // host against a service of the benchmark's own on the real socket protocol (each request decoded
 // and each answer encoded as the service does).

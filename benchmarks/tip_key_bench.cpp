@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys through TavnTip as the framework offers them.
 // Latin: against the service's real socket server, for each key of "nihao" and Space, pressed and
 // released, the test call and the real call of the key event sink in a focused document of the

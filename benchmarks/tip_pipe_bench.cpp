@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // KeyEvent round trips through TavnTip's input channel on a latin session, against the service's
 // real socket server: the request written and framed by ServicePipeClient::SendKeyEvent, the
 // connection thread's read, dispatch and answer, and the answer read, parsed and turned into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The clipboard panel painted whole, as on every hover, scroll and selection move: 20 two-line
 // rows at 96 DPI, the third selected. It must take at most 4 ms.
 #include <benchmark/benchmark.h>

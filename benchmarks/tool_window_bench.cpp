@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the tool windows cost at a repaint, over a warm store and warm caches: the status bar
 // expanded over a backdrop; a selection menu laid out when it opens and its rows repainted on every
 // hover (the labels measured at the first paint are kept for these); a two-line tooltip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mouse moving over one button calls tooltip_show again and again with the same text, owner,
 // anchor, DPI and colours: that must cost a comparison, never a paint (at most 1 µs).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word transitions of one realtime query over a 20,000-word count lexicon with 2,000 bigram rows
 // of 200 successors and 2,000 trigram contexts: interning histories (first use and repeats),
 // scores of many words under few contexts, and the pair table on one and four workers.

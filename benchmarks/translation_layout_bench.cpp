@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window laid out again, as on every text change, DPI change and status update:
 // translate mode at 144 DPI with a three-line status, in Chinese. It must take at most 200 µs.
 #include <benchmark/benchmark.h>

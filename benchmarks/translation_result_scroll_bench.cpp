@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One wheel notch on the translation window's result view at 144 DPI: a 2000-character Chinese
 // result scrolled by the view's procedure and the view painted again into its frame, as the
 // screen shows it. It must take at most 2 ms.

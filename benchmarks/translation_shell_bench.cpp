@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's two paints that follow the user: the main window's surface of 680 ×
 // 560 at 96 DPI, as after every change of the input, and the recents list with 50 rows repainted
 // for a mouse move over it (the hovered row moves each time), each through its WM_PAINT handler

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A keystroke in the translation window at 144 DPI: the input's EN_CHANGE through the window's
 // procedure to on_input_changed, once where the clear button comes or goes (a relayout each
 // time) and once where the input only grows. The window is the real one, opened for the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The real translation window for a benchmark: opened for the user alone on a 144 DPI monitor,
 // its texts drawn through FreeType, no worker ever started.

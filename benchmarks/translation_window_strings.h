@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window's texts in Chinese, with a status of three lines, for the benchmarks
 // that lay the window out and paint it.

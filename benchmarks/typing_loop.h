@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Typing a key string one key at a time, one realtime query per key, as an input method does;
 // shared by the typing benchmarks.

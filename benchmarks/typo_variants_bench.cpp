@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Per-key engine lookups: typo variants of a typed word in each language, and the
 // transliteration lookup of an inflected Latin key over a 20,000-word engine with 200 suffixes.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installer's whole fetch when the release's package is already in the update folder: the
 // lock, the reuse check's one SHA-256 pass over a 100 MB package on one descriptor, the signature
 // from a loopback HTTPS server and its Ed25519 check against the install folder's key. The package

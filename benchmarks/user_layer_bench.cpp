@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Learning 100,000 commits of two words after one context word into a user layer: with the
 // recency cache on, first into the volatile layer, then into an attached user model (which decays
 // and prunes as it grows). Reported per commit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing and reading a large user model: 100,000 words and 200,000 word pairs.
 #include <benchmark/benchmark.h>
 

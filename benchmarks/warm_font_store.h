@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A fresh machine's fonts, the store made once per benchmark program so that only laying out and
 // drawing are timed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window system on the paths every key and every frame take: a candidate-window-sized present
 // (the stored copy of the picture), and an injected key through one low-level hook to the window
 // procedure of the focused window.

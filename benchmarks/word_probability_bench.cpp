@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The numeric steps under every realtime word score: the engine's logarithm, a word's score over
 // a trigram row chain with personal evidence and choice weights, and the personal evidence of a
 // query over a user model of 50,000 counted words (built once per model, then reused).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Contextual word suggestions as a session asks for them after each typed word: 10,000 queries
 // (vocabulary words, unfinished words and mistyped words, each after a context word) over a
 // generated 30,000-word Mongolian engine with successor rows and a suffix table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writer ownership around every model job: acquiring and releasing the lease of an unchanged
 // 5.5 MB model that the caller already holds (one read and one SHA-256, no parse; aim: 25 ms), and
 // a whole 100 KB import committed through the store call with its flushes (aim: 20 ms).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How long the model-writer thread holds an owner's mutex while it commits a learned word into a
 // 100,000-word, 200,000-pair model on disk, with 4 session threads creating queries
 // under the same mutex meanwhile (aim: at most 1 ms at the 99th percentile). Serialising and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word segmentation of Chinese text over a generated vocabulary of 200,000 words of one to four
 // characters drawn from 3,000 common ideographs, every word listed with a count. Arguments: the
 // text's length in characters.

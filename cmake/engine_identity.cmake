@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Writes the engine's build identity, a one-line JSON text, into a C++ source. Run at build time
 # (cmake -P) by the rule in windows_ime/service/CMakeLists.txt, which reruns it only when one of
 # its inputs changes. Inputs:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The installation fonts the service reads from <program folder>/assets/fonts, linked to Debian's
 # Noto fonts (scripts/link-install-fonts.sh), in the build's program folder and in an installed one.
 set(TAVN_BUILD_FONTS_DIR "${CMAKE_BINARY_DIR}/bin/assets/fonts" CACHE INTERNAL

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Layers: a layer is a static library over some module folders; it sees the headers of its own
 # modules and of the layers it is built on, nothing else, so an include that reaches up a layer does
 # not compile. Each layer gets an include folder in the build tree holding links to its modules'

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Only platform folders talk to the OS. Lists every include of a POSIX/Linux system header and
 # every environment lookup outside them, and fails when there is one; silent when clean.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What scripts/fuzz.sh and scripts/fuzz-replay.sh share; sourced from the project's root.
 
 # Every fuzz target's name: fuzz/targets/<name>_fuzz.cpp.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds every fuzz target with clang and runs it once over its saved corpus (fuzz/corpus/<name>/)
 # under the sanitizers, without fuzzing: the clang build and the kept findings stay checked.
 set -euo pipefail

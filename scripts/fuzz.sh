@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Fuzzes every target (or the named ones) for SECONDS each with libFuzzer under address and
 # undefined-behaviour checks, after writing the seeds. Builds with clang 19 in build-fuzz/
 # (scripts/fuzz-common.sh).

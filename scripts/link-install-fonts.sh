@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Fills OUT_DIR with the installation fonts the service reads from <program folder>/assets/fonts,
 # as links to Debian's Noto fonts found through fontconfig: the names the service looks for are the
 # fonts it ships on Windows, and the Noto faces cover the same scripts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Per-key latency through the service: tavn-term starts its own tavn_service, types one fixed zh
 # key script with --timing, and stops it; several runs, each with a fresh runtime folder (so no
 # other service answers) and a fresh data folder (so nothing learned in one run changes the next),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # One developer run of the settings window's input on the headless window system, against the
 # real service and tavn-fake-api: on the shortcut page the Translate row's recorder is clicked and
 # Ctrl+Shift+K pressed; on the phrases page (recently-used order switched off) the first phrase is

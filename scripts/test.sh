@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The test command: install what is missing, check that only platform folders call the OS and that
 # no two folders of the service include each other in a circle, configure (which fails on a
 # service or engine folder in no layer), build, build the default language packs (the checks on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Asset folders of the test languages for the seeds of the targets that read a file beside a
 // lexicon: the folder written by the asset builder, loaded once so that the loader writes its caches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "seeds/seed_registry.h"
 
 TAVN_FUZZ_SEEDS(message_codecs) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "seeds/seed_registry.h"
 
 // Hive documents as the text service's registration and the installer write them and as a person

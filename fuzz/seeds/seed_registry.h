@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Each seeds/<target>_seeds.cpp registers the first inputs of one fuzz target; tavn_fuzz_seeds
 // writes them as <folder>/<target>/seed-<name>.

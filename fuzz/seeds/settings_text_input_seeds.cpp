@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings text-input target reads its bytes twice: as an edit's UTF-16 text (little-endian)
 // and as a path list cut at NULs and line breaks. Texts are written as UTF-16, lists as bytes.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "seeds/seed_registry.h"
 
 // Replies as the service writes them, and the leniencies and limits of the text service's reader:

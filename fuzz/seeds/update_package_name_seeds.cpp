@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "seeds/seed_registry.h"
 
 // Release records of the package-name table and installer result lines; "\x1F" separates the

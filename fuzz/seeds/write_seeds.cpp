@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_fuzz_seeds FOLDER [TARGET...]: writes the registered seeds of every target (or of the named
 // ones) into FOLDER/<target>/seed-<name>.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fuzz targets' own statement of an edit-phrase navigation target, written apart from the
 // program's so that each checks the other: "edit-phrase:" then 1 to 40 bytes from '!' to '~'.

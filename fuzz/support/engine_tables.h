@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Engines for the targets whose inputs end up in an engine's tables (mapped from a cache or built
 // from asset text), and reads of every table the way their users read them: a fault shows as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "support/fuzz_input.h"
 
 namespace tavn::fuzz {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the fuzz targets share: the input as text or bytes, a split of one input into several
 // parts, and a scratch folder for readers that take a path.

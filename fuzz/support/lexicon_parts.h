@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Inputs of the targets that read files beside a lexicon (the caches, the asset texts): the
 // lexicon's bytes and the other parts, separated by a run of bytes that neither an IMLX file nor

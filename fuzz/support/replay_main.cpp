@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a fuzz target over saved inputs, without libFuzzer: each argument is a file or a folder of
 // files. A crash or a sanitizer report fails the run; an argument with no inputs fails too, so a
 // corpus that went missing is noticed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // For the targets that drive the settings window's state: no service answers and no job runs, so
 // that every input is followed on the window state alone.

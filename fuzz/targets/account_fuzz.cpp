@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plain text of account.bin and access tokens: any text reads as a record or as none, a record
 // written again reads back as itself; the same bytes as a token give a user id that is never 0 and
 // a usable token that is the token itself.

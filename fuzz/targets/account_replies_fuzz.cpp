@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings program's readers of the account service's replies, on any bytes read as JSON:
 // each reader answers without failing, and what it makes of a reply is a login account.bin can
 // keep: a sign-in's token is never blank, no field holds a line feed, and the record written out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the API server answers is outside input: any status and body become a JSON value or one
 // error, the status decides which (401/403 signed out, 2xx a value or an unreadable answer, the
 // rest the service's error with that status), a value's text field is a string or the missing

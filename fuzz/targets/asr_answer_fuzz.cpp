@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The speech-recognition server's answers are outside input: any text frame reaches asr_result.
 // The same bytes are also sent as one audio chunk and, when they are UTF-8, named as a language,
 // since the messages the stream writes must stay JSON whatever they carry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The readers of a language's asset text files. Each text is read by its own reader, then all of
 // them together by the engine load's steps, in the load's order, from a folder holding the texts
 // under their file names; the steps also reach the readers that need the engine (transliteration,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A cloud backup is downloaded from a server the user cannot vouch for. Its bytes read as an
 // archive give either a restore plan or one of the reader's refusals, never anything else; a plan
 // holds only phrases with an id and a text that is not blank, and settings that are an object or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Any bytes as the clear text of a batch job file: a text reads as a job or as none, and a job
 // read is written again (every text it holds came from the file, so it can be), reads back as
 // itself and writes the same bytes a second time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The aux cache readers over a lexicon: the core, reading, s2t, segmentation and translit caches
 // mapped from any bytes, then every table of a cache that maps read through: the key lists and
 // key-id tables with their lookups, the phrase and stem bigram tables, the reading index, the s2t

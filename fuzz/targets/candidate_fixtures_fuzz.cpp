@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate fixtures file as the candidates developer run reads it: any bytes give fixtures or
 // a failure text, never a crash; every fixture's query is a plain file name, so the pictures it
 // names stay in the output folder, and every candidate scores 1.0.

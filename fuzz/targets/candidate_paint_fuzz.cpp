@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidate texts come from packs, phrases and the network: any bytes, in any script, layout,
 // DPI and viewport, paint or give none, and a viewport stays within its content.
 #include <filesystem>

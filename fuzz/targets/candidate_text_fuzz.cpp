@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidate texts come from packs, phrases and the network: any bytes, in any language and
 // layout, lay out into cells and lines that give every text back whole, on a fresh machine's fonts.
 #include <cmath>

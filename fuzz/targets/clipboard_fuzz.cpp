@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // clipboard.json and client-config.json texts as the start-up load takes them: any text gives the
 // items or none; the history made of them keeps its limits, and its file text reads back as the
 // same items. A cached configuration reads or fails with words. The same bytes as a CF_UNICODETEXT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Colour fonts as the glyph painter reads them: any bytes as a face whose colour glyphs are
 // painted through the COLR reader and the painter, without reading outside the tables, looping on
 // a graph that refers back to itself, or growing without bound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A download reply's Content-Length and Content-Range come from any server. Whatever the bytes,
 // an accepted length is exactly its digits' value, an accepted range writes back as itself, and a
 // partial reply let through starts at the offset asked for, ends after it, fits its total and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A queued crash record file as the uploader reads it: any bytes give a record or none; a record
 // is an object with a string summary, and what is sent of it reads back as the same record, with
 // every value the file held (a key given twice would lose one of them).

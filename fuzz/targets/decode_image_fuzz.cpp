@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image files as the document decoder opens them: any bytes probe and render or fail with one of
 // the page's texts, and a render gives a PNG of the page. The limits are small so that a header
 // cannot make one input decode for long.

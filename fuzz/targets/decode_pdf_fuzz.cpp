@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PDF files as the document decoder opens them: any bytes open to a document with pages or fail
 // with one of the opening's words, and page 0 of what opens renders to a PNG within the limits
 // (kept small here) or fails with one of the page's words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Any bytes as one reply line of the document decoder: it reads as a reply or as a fault with
 // words, the same both times; bytes that are not UTF-8 never read as a reply; a reply read keeps
 // reading as itself with blanks and a CR LF around it, and its texts are UTF-8.

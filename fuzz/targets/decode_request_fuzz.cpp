@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The decoder's request lines: any bytes are a request or a fault of the protocol's words; a
 // request read back from its own writing is the same request, and a reply always reads as JSON.
 #include <string>

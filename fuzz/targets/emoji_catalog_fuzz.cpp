@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Catalog text as the emoji catalog parser takes it: any text gives entries of distinct, non-empty
 // emoji in a known group, the set holding exactly them, keywords normalized, non-empty and unique
 // within their entry; a search for the input's first line keeps the class order and the limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // emoji_recent.json bytes as the recents reader takes them: any bytes give at most 32 non-empty
 // recents of well-formed UTF-8, and what the writer makes of them reads back as the same list.
 #include <string>

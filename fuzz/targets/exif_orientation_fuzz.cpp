@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exif blocks as the image decoders hand them over: any bytes give an orientation of 1 to 8 or
 // none, and reading never leaves the block.
 #include "decode/exif_orientation.h"

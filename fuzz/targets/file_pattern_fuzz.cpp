@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file picker's pattern matcher, from any bytes: the input up to its first NUL is the name,
 // the rest the pattern list. Each pattern must agree with a table-filled matcher that tries every
 // split of every star, the list must be the "or" of its patterns, and the matcher must stay

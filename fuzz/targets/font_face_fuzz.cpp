@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Font files as the font store reads them from the installation and system folders: any bytes
 // parse or fail, and a face that parses splits, shapes and answers the emoji question for texts of
 // every script without reading outside its tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The connection loop's reading of a stream: any bytes as what a client sends, read frame after
 // frame until the stream ends or a frame is refused. A frame read is exactly as long as its length
 // field says and within the limit; only a length of 0 or over the limit is refused before the end

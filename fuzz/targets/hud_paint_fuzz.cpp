@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HUD's label and message come from the service's catalog, language names and the network's
 // notices, its levels from the microphone: any text, any levels (not a number and infinities
 // too), in every mode at any DPI, paint within the picture or give none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Chinese input asset blob reader: the input's first kInputAssetBlobSize bytes checked as a
 // blob as they are, then again with the header, the bindings and the payload digest made right,
 // so that any payload reaches the prior's own checks. Assets that load preview the rest of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pack installation ledger: any text as "installed.json", read from the text and from the file
 // of an installed folder. A ledger that reads must come back unchanged through its writer, and the
 // quick check runs over a folder that holds the listed files the ledger can name.

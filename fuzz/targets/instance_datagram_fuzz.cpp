@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings window's listeners reading a datagram: any bytes, read as one message of a later
 // start or refused. A message read is written again into exactly the same bytes, so no two
 // datagrams mean the same and nothing of one is left unread. The same bytes from this user reach

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one JSON reader: any bytes, with and without its depth and duplicate-key limits; the numbers
 // of what it accepts are read back in every form. Keeping arrays of numbers as one text changes
 // neither a verdict nor a value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Chinese key parsing: any keys under any layout, fuzzy mask and correction level. The first four
 // bytes pick the layout (values past 2 read as letters), the fuzzy mask (two bytes), the correction
 // level and whether the parse is cancelled; the rest are the keys. What every parse must hold is

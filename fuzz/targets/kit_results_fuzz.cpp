@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Any bytes as the texts the OCR kit hands to its result callback (split at 0x1E, each cut at its
 // first NUL as the callback reads it): the one text made of them is well-formed UTF-8, trimmed,
 // no longer than the texts with a separator each, and the same when made again.

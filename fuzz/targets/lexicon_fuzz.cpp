@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The IMLX lexicon reader: any bytes opened as a lexicon file, with and without the checksum, the
 // public validators run on the same bytes, then every accessor of a file that opens: words, counts,
 // extra strings, the bigram and trigram rows with their stats, and the lookups by text and by id.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message set's readers: any bytes as a request frame and as a reply frame, and as the action
 // of a Control request. What a reader accepts must be written back to a text that reads back to
 // the same bytes again; a reply read back is the same reply. The control client's reply frames

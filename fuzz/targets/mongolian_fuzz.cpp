@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Mongolian script conversions on any bytes: Menksoft glyph codes to Unicode and back, the
 // separator and Arabic-mark clean-ups, the GB2010 and Android rewriting (with a table made from the
 // input when it holds "\xFF\xFF": the table's rows come before it), and the Latin transliteration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // manifest.json of the offline package is read from disk at every start, whatever wrote it. Any
 // bytes either are no manifest or give one whose dialect and languages are already tidy, and that,
 // written out, reads back as itself and writes the same text again; the file reader agrees with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The offline package archive comes from a download server. Whatever its bytes, the unpack either
 // fails and leaves no staging folder, or lists only model files, each written below the staging
 // folder with the listed size; nothing is ever written outside the staging folder. The same bytes

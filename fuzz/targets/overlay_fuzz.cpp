@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidate overlays: any text built as an overlay (its directives may set the language, so every
 // language's word cutting and the Mongolian romanisation are reached), then queried with the
 // rest of the input as typed text and as keys of each layout. The built overlay's limits and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dictionary pack container: any bytes as a pack file, its table read and every member name
 // checked, then the whole extraction (each member's zstd frames decompressed with their limits,
 // the checks of its kind, the verification) into a scratch folder. What the reader or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The navigation targets a start of the program, a second start or a row hands the settings
 // window, from any bytes. Only "edit-phrase:" and 1 to 40 bytes from '!' to '~' is a phrase
 // target; an alias leads to a page name and a page name to itself; a second start's index names a

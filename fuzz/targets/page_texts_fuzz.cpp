@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Any bytes as a candidate page's rows, syllables and composition texts: read straight from the
 // text or through the parsed tree, they give the same records or the same error text.
 #include <string>

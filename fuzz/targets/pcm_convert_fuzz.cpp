@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A capture device may report any mix format and hand over any bytes. Whatever they are, the
 // converter ends, writes whole little-endian samples, gives no more than the frames' time at
 // 16 kHz allows (exactly one per frame at 16 kHz), and converting a packet in two parts split at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A phrase TSV file as the importer reads it, with the text of a phrases.tsv to merge it into
 // (the two parts split at "\x1E\x1E"): every phrase read keeps the entry rules and has a place of
 // its own among the good lines; the merge keeps every phrase of the list with its id, place and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // phrases.tsv text as the phrases reader takes it: any text gives a table of entries that keep
 // every entry rule, and the writer's text of a table without carriage returns in its texts reads
 // back as the same table, in the current form, with nothing skipped.

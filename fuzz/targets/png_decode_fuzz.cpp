@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PNG files as the painters read them (skins, emoji pictures): any bytes decode or fail with
 // words, and a picture that decodes writes and reads back to the same pixels, as the codec keeps
 // premultiplied pixels exactly through its straight-alpha files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's thumbnail of a picked, pasted or captured picture (PNG, JPEG or BMP): any
 // bytes give a thumbnail or none, never a crash, and a thumbnail is never larger than 320 pixels
 // on its longer side nor has a side of 0, whatever size the file claims.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quirks.json text as the quirks loader takes it: any text reads as a table or fails with the
 // loader's words, a table merged over the built-in one keeps every built-in flag, and the same
 // bytes as a process name look up a rule without reading out of bounds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The realtime query over small zh engines built once: any keys, layout, fuzzy mask, context words,
 // flags and counts. Input: byte 0 holds the layout (bits 0-1), explain, traditional, character
 // mode, strict, "continue a composition" and "corrections off" (bits 2-7); bytes 1-2 the fuzzy mask

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registry stand-in's hive readers: a hive file is one anyone may have edited, so any bytes read
 // as a hive or as none, never a crash. What reads as a hive is looked up and enumerated key by key
 // (every ancestor of a key exists and names the next part of its path among its subkeys), and

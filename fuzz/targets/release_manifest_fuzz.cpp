@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The update server's manifest and version-check.json are outside input. A manifest body gives
 // each channel either a usable entry (a version, an https address, 64 hex digits), none, or an
 // error that says which step refused it; a version-check.json that reads is written again to a

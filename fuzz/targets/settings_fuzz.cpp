@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // settings.json text as the settings reader takes it: any text reads as a record or fails with a
 // description, never more than one warning per lenient key; a record that reads is normalised into
 // one that keeps every invariant, that normalising again leaves alone and that the writer's text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts the settings pages show from data the program loaded (phrases, clipboard entries,
 // device names, backups, word packs, the offline package status, the translation history and
 // result) are anyone's bytes: every page is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings rows on a normalised default record: any row id with any value, read and written.
 // Reading changes nothing; a write answers true exactly when the record changed, so a refused value
 // leaves it equal; writing back what a row reads is refused; a write that goes through the record's

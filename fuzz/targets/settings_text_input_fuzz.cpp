@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a user can type into the settings window's text fields and drop onto it, from any bytes.
 // The bytes, read as UTF-16 (little-endian pairs, an odd last byte dropped, the text ending at a
 // U+0000), are an edit's text; the edit gives it back as UTF-8 with each lone surrogate as U+FFFD.

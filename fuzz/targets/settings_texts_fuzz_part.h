@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's text routines on any bytes, for the settings rows target to run beside
 // its row writer: the phrase text a later start forwards, the translation page's languages and

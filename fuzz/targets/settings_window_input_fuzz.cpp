@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What reaches the settings window from outside, from any bytes: a WM_COPYDATA record of a later
 // start, the service's notice datagram and the developer run's script. The hand-over takes only
 // an edit-phrase target, judged here again by its own rule, and takes it whole; a record with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The skins document and the backdrop catalog as their readers take them: any text reads as a
 // record or fails with the message the program would stop with, never reading out of bounds.
 #include "gfx/backdrop_catalog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // sync_state.json and the sync service's answers are outside input. Any bytes read as the worker's
 // state give a state that, written back, reads as itself and writes the same text again; any JSON
 // read as an answer gives records that keep the readers' promises: every phrase has an id, every

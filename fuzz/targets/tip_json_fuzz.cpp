@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text service's own JSON reader: a reply of the service, or anything else a broken or hostile
 // peer sends, reads as a tree or as none, never a crash. Every getter is asked of every member and
 // agrees with the member's kind; a failed getter leaves its output alone; numbers are atof's

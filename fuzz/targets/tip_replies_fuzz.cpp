@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text service's readers of the service's replies, the answer to a key (KeyResponse, KeyBatch)
 // and an event of the event channel: whatever a broken or hostile peer sends, a reply they take
 // keeps what the key path and the action queue build on. A host key comes only alone (no commit

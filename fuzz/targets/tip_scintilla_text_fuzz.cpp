@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A Scintilla editor's bytes are whatever the application put there, in whatever code page it
 // says: the text service reads the text before the caret, prepares and makes a native commit and
 // captures and replaces a selection over any of them. A read gives at most the limit of units, no

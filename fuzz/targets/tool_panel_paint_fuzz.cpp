@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tool panels show what the user copied and saved (any text: clipboard entries, phrases and
 // their shortcuts, another computer's name) and the emoji panel's cells and tabs come from the
 // catalog, the recents file and the search: any bytes as row texts, badges, sources, time labels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // translate_recent.json bytes as the recents reader takes them: any bytes give a list or an error
 // text of the parse, never a crash; a list's strings are well-formed UTF-8, and what the writer
 // makes of a list reads back as the same list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the translation page reads from others: any bytes as one reply line of the document
 // decoder, or as the body of a translate or OCR reply with a status; a reply body's text is then cut
 // into the chunks a page's translation sends. A reply reads the same both times; a body's text is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window shows what the user typed or pasted, what a translation service answered
 // and the recents file: any bytes (broken UTF-8 too) as input, result and recents texts, at any
 // scroll of the input and the list, any selection and hover, in both modes, paint within their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A release record comes from the update server, an installer's result line from a downloaded
 // program: both are outside input. A record's package name is either one that stands in the update
 // folder as it is (TavnType-<version name>-<64 lower-case hex>.<msi|exe>, never "..") or one of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user model file: any text read into a model of a language, loaded from the store's file
 // (a damaged one is moved aside), and imported into a live model, merged and replacing. A model
 // that reads must read back the same from its own writer's text, an import's result must be one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A language's word-pack manifest.json is read at every engine load, whatever wrote it; the
 // catalogue and the download's headers come from the cloud. The same bytes as manifest.json either
 // are damaged (and then read as empty and, at the next write, are kept aside whole) or give a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings program reads the service's word-pack reply, whatever bytes arrive. A text either
 // is refused with a fault that says where, or reads as the one JSON object it is: its lists as
 // long as written, each pack with the id written, the cloud list and the hot words present exactly

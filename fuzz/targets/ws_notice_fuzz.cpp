@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the sync service sends and what the user types as an API address are outside input: the
 // channel's notices, WebSocket addresses, the "x-rev" header and a snapshot's first look before
 // upload. The input's first part is the text, the part after a NUL the device id, language code or

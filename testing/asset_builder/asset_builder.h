@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writes a language's asset folder for tests and benchmarks: a small lexicon "<lang>.imlx" and
 // the asset files its loader reads beside it, for each of the six languages. Any file can be left

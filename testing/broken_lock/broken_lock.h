@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Leaves a lock broken, as a thread that failed while holding it does.
 namespace tavn::testdata {

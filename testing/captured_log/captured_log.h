@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A log that keeps every line with its level, for tests that read what was logged from any thread.
 #include <cstddef>

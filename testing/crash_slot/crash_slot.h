@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The process's crash record slot filled once with a queue that no writer drains, so a test can
 // read what was handed over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "data_store_fixture/data_store_fixture.h"
 
 #include "data_load/load_data_dir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A data folder's settings store as start-up loads it, for tests whose files also include the
 // engine manager's headers, which cannot share a file with the settings store's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine_fixture/engine_from_tables.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Engines over small lexicons written at run time from tables in the test code.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A small Chinese engine for lattice tests: lexicon words with counts and spellings, the translit
 // key list and its prefix index over them, learned readings in the handle's layer, and key

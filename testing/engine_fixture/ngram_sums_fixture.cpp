@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine_fixture/ngram_sums_fixture.h"
 
 #include <stdexcept>

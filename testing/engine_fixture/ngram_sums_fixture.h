@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Engines for tests and benchmarks that read n-gram rows: the row sums that loading would build.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A generated Chinese lexicon with bigram rows, and sentences drawn from those rows, for
 // benchmarks that type whole sentences key by key: the word graph then meets the transitions a

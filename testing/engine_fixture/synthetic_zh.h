@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Pieces of generated Chinese lexicons for benchmarks: shaped like real data so that costs that
 // depend on frequency and word length show up as they would.

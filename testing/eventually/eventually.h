@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Polling for what another thread brings about, for tests that cannot be told when it happens.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A door one thread waits at until another opens it, for tests that hold a job or a fake
 // service's answer back until they are ready for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Font folders made at run time: the installation fonts folder and the system fonts folder of a
 // store, holding fonts under the names the painters ask for. The fonts are either the small ones

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "input_preview_fixture/input_preview_fixture.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Chinese input assets made from a few numbers, for previews in tests and benchmarks: every
 // syllable gets one prior, and every canonical prefix grows into one syllable of another prior.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "lexicon_fixture/lexicon_fixture.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A gtest fixture that writes lexicon images into its own folder and opens them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A program of the build run as a child process, its standard output and error read line by line
 // until it ends, with its exit code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What tests that drive an input channel read from its answers: the key responses one answer
 // holds, and the UTF-16 units a host reads back for a commit, as the JSON its request carries.

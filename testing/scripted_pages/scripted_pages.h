@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A Chinese engine whose candidate pages a test scripts: an engine owner over the asset builder's
 // small zh folder (no user model, no Chinese input assets), with a page source that answers every

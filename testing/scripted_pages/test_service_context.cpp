@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "scripted_pages/test_service_context.h"
 
 #include "phrase/phrase_entry.h"

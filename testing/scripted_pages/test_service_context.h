@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A service context over a data folder (settings store, UI host, event hub, voice slot) for tests
 // whose files include the engine's headers, which cannot share a file with the settings store's.

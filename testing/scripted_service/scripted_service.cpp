@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "scripted_service/scripted_service.h"
 
 #include "ipc/framing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A stand-in for the service on a socket, for the control client's tests: every request frame is
 // kept and answered by the test's script, one connection after the other, on a thread of its own

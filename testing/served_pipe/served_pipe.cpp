@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "served_pipe/served_pipe.h"
 
 #include <thread>

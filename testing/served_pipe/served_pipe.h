@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The real socket server over a test's service context, in a private runtime folder, stopped so
 // that no server thread outlives the test (and its log).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "settings_fixture/settings_fixture.h"
 
 namespace tavn::testdata {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A settings.json object in which every one of the record's keys holds a value other than its
 // default (already normal, so normalisation keeps it), with the record it reads as: a reader that

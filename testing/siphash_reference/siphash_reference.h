@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // SipHash with any number of compression and finalization rounds, written from the paper's
 // description (Aumasson and Bernstein, "SipHash: a fast short-input PRF"), for the tests of the

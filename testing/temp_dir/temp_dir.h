@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A fresh folder of its own per instance, so tests running in parallel never meet; removed with
 // everything in it on destruction.

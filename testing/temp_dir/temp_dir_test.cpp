@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "temp_dir/temp_dir_test.h"
 
 #include <algorithm>

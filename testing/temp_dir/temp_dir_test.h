@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A gtest fixture with a fresh folder per test in dir_.
 #include <gtest/gtest.h>

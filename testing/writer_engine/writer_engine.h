@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A loaded language engine for tests of what goes through a language's model writer: an empty
 // lexicon, a user model kept in a test folder, the real writer thread, put in an engine manager's

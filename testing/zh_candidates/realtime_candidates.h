@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Realtime candidates made by hand for the tests of the gate, lead assembly and explanations:
 // ui score 1, key count 4, raw score half a point under the rank score.

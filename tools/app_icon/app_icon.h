@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The application icon: a rounded square in the product's blue with a white T and, beside it, a
 // golden stroke in the manner of a Mongolian letter's spine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-app-icon FILE: writes the application icon as a PNG file.
 #include <filesystem>
 #include <iostream>

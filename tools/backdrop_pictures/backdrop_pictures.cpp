@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-backdrop-pictures DIR: writes the picture skins' backdrops as PNG files into DIR.
 #include <filesystem>
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The landscapes behind the picture skins, painted from their own seeds onto a 960 × 720 canvas.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-batch-ocr: makes a batch job of documents and recognises it, with the service's batch code,
 // the decoder beside this program and the OCR kit of an install folder, printing what the batch
 // window would show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tibetan: the syllables of hunspell-bo and the words of tesseract's Tibetan word list.
 #include <fstream>
 #include <optional>

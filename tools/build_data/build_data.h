@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What every language builder of the default data shares: where the extracted sources are, the
 // versions of the Debian packages they came from, and what a builder reports for the NOTICE file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reads a Hunspell .aff/.dic pair and expands every stem into the words its affix rules make.
 // Only what word lists need is read: flags, PFX/SFX groups with continuation flags, NEEDAFFIX,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "build_data/hunspell_affixes.h"
 
 #include <algorithm>

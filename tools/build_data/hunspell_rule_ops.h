@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What reading, expanding and undoing affix rules share: code-point text and the test and
 // application of one rule to a word.

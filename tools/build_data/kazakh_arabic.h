@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Kazakh Cyrillic to the Kazakh Arabic orthography written in Xinjiang, China.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Kazakh (Arabic script): the hunspell-kk dictionary expanded and written in the Arabic orthography.
 #include <stdexcept>
 

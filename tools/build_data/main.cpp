@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-build-data: runs the language builders over the sources tools/build-data extracted, and
 // writes each language's pack with its NOTICE.
 #include <fmt/core.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Mongolian (Cyrillic): the hunspell-mn dictionary's words, counted in the Mongolian text of Dasher.
 #include <algorithm>
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // mvf: the hand-made traditional-script list, with the Latin keys the engine finds words by.
 #include "build_data/mvf_builder.h"
 

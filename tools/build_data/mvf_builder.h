@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pieces of the mvf build: counts from the hand-made list's ranks, and the Latin keys of each
 // word from the system's own transliteration.

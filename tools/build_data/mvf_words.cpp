@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hand-made traditional-script Mongolian word list of Tavn Type, in rough order of use (the
 // rank becomes the word's count). Letters are written as code points, each line with its
 // transliteration: a e i o u ö ü are U+1820..U+1826, n U+1828, ng U+1829, b U+182A, q and k

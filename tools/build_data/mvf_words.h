@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The traditional-script Mongolian words of the default data: Debian ships no word list in this
 // script, so the list is the project's own, hand-made and compiled in.

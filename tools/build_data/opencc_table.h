@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // OpenCC's conversion tables in the text form opencc_dict writes, and conversion with them.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A built language folder becomes the shipped "<lang>.imp" with its NOTICE beside it.
 #include <cstdint>

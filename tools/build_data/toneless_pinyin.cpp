@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "build_data/toneless_pinyin.h"
 
 #include "ime_core/base/utf8.h"

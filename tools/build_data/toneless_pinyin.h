@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Unihan writes Mandarin readings in toned pinyin ("lüè", "ê̄", "xíng"); the engine's readings
 // are its own toneless syllables ("lve", "e", "xing").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ug: the Uyghur words of tesseract's word list, each with the floor count.
 #include <fmt/core.h>
 

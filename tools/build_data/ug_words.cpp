@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "build_data/ug_words.h"
 
 #include <unicode/normalizer2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which entries of an OCR word list are Uyghur words as the engine should store them: one
 // spelling per word, in the letters of the Uyghur Arabic alphabet only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Per-character Mandarin readings from Unihan's reading fields, weighted for use in words.
 #include <cstdint>

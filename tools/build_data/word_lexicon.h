@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Word lists with counts, written as a language's IMLX lexicon: the shape every builder ends in.
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the Chinese text of Debian's Chinese documentation packages, one text run a line.
 
 Sources (paths under --root): the Simplified Chinese manual pages of manpages-zh, the LibreOffice

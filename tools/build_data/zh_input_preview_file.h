@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "zh_input_preview.bin": the Chinese input assets of the built zh folder, derived from the
 // engine that folder loads into and bound to its lexicon's source identity. The installer's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Word readings from luna pinyin's dictionary (Debian's rime-data-luna-pinyin), which says which
 // reading of a polyphone a word uses (銀行 yin hang), where Unihan only knows the characters. Its

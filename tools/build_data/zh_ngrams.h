@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Bigram and trigram rows of the Chinese lexicon, counted over a corpus cut into vocabulary words
 // by the engine's own segmentation, as discounted count tables; the lexicon written from them is

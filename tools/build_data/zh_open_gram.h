@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open-gram language model of Debian's sunpinyin-data: its words, read from the id-ordered
 // string table of pydict_sc.bin, and its back-off n-grams as sunpinyin-utils' tslminfo prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open-gram model's n-grams carried into the lexicon's rows and mixed with the rows counted
 // over the corpus.

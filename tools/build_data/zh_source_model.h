@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The version 5 source model of a Chinese count model: every bigram and trigram row absolutely
 // discounted into probability coefficients (in units of 1/1,000,000,000), the discounted mass

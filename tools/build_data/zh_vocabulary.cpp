@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "build_data/zh_vocabulary.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Chinese vocabulary of the default data: words with counts and their pinyin readings, and
 // the simplified-to-traditional table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A word's readings from its characters' readings: the likeliest combinations, for the words whose
 // own readings no source lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reference files of the contract verification written from this build's results: the reference
 // of a contract (its digest, this build's identity and the scenario results) or of a query

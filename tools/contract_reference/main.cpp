@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-contract-reference: writes a reference file of the contract verification from this build.
 //   tavn-contract-reference CONTRACT REPORT OUT    from the passed report.json of a run
 //   tavn-contract-reference --record CONTRACT OUT  replays the contract itself (a first reference),

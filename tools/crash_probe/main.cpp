@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-crash-probe MODE [STDERR_FILE]: sets up crash records as a program entry does (process
 // "service", in the data folder of TAVN_DATA_DIR), prints where its panics are placed, then faults
 // as MODE says. With STDERR_FILE, standard error goes to that file.

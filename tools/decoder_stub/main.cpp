@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-decoder-stub: the script is the file named by the first path of the first request (an
 // inspect). Each request line is appended to "<script>.requests" and answered by the script's
 // next line, one step per request:

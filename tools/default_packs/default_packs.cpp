@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "default_packs/default_packs.h"
 
 #include <chrono>

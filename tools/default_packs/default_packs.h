@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The shipped packs as the service will use them: installed from the install folder's "packs"
 // into the data folder, then loaded as engines. Shared by the pinyin demo, the checks on the

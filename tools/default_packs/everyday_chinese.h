@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Everyday Chinese typed in full pinyin, with the text a user expects: the first thirteen are the
 // checks the default packs must pass, the rest only widen the typing benchmark.

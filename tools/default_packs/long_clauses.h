@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Long clauses of ordinary documentation prose, typed in full pinyin without separators (25 to 40
 // letters each), for the typing benchmark of long compositions.

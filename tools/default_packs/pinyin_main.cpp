@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-pinyin: installs and loads the default Chinese pack and prints the realtime candidates of
 // each pinyin string given on the command line, until the service and the text input processor
 // exist to do it for real.

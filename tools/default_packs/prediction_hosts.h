@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host texts of the prediction benchmark, shared with the test that holds the digests of their
 // rows, so that the texts timed are the texts checked.

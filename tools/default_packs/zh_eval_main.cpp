@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-zh-eval: measures how often the installed Chinese pack turns a clause's full pinyin into the
 // clause itself.
 //

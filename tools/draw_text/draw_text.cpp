@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-draw-text: one line of text (or one column of traditional Mongolian) drawn with the fonts a
 // fresh machine has, written as a PNG, for looking at what the painters draw.
 //   tavn-draw-text --lang ug --size 28 --weight 2 [--vertical] --out a.png "text"

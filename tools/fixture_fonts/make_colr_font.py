@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes fixture_colr.ttf, the colour font of the COLR painter's tests: one glyph per painting
 case, each a single known shape in known colours, so a test can rasterize it and compare pixels
 with values worked out by hand. unitsPerEm 1000, ascent 800, descent -200, no space glyph.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the small fonts the font and shaping tests load: each covers a known set of characters
 with boxes of known advances, so a test can tell which font drew a character and by how much the
 pen moved. Only fixture_latin.ttf has a space (a quarter em), so that measured text has spaces of a

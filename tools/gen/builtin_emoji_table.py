@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the built-in emoji keyword table that suggests emoji outside Chinese.
 
 The table is the system's own data, kept in the notes on mixing emoji into candidates as a list of six

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the emoji catalog that the emoji panel offers and searches (windows_ime/service/data/emoji_catalog.txt).
 
 Sources, pinned here by version and SHA-512 integrity and fetched with `npm pack` into a cache folder:

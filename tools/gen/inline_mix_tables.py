@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the two tables that mix English words and emoji into Chinese candidates.
 
 Sources are Debian packages: `scowl` (word lists of SCOWL release 2020.12.07) and `unicode-cldr-core`

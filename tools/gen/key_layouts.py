@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the embedded key layout resources (one JSON file per layout) from the system's notes.
 
 The layouts are the system's own data, kept as Markdown tables in the design notes of the key

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the C++ tables of the Mongolian conversions from the system's notes.
 
 The tables are the system's own data, kept as Markdown tables and lists in the design notes of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The icon groups of the text service's module: its own application icon (100) and the language
 // bar's icon of each language (101 to 107), each a glyph of its language on the module's tile,

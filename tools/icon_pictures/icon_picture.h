@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One picture of an icon group: a rounded tile in the module's colour, transparent outside its
 // anti-aliased corners, with the group's glyph centred on it in near white.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-icon-pictures DIR [FONTS_DIR]: paints the text service module's icon groups into DIR as
 // <group>-<size>.png, with the installation fonts of FONTS_DIR (by default the program's own).
 // The same fonts always give the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a run's ink lies, both ways: the painters' ink extent gives only its height, and a glyph
 // centred on a tile needs its width as well.

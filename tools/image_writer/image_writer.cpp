@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "image_writer/image_writer.h"
 
 #include <cstdio>  // jpeglib.h needs FILE

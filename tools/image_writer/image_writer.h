@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writes image files for the decoder's tests, fuzz seeds and benchmark with the formats' own
 // encoders (libpng, libjpeg, giflib, libwebp, libtiff, stb_image_write for BMP), with the Exif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "imlx_writer/imlx_writer.h"
 
 #include <algorithm>

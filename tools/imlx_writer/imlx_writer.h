@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writes IMLX lexicons of versions 1 to 5 from tables, for tests and benchmarks. The image keeps
 // its section offsets so that a test can damage any field on purpose and, if it wants the damage

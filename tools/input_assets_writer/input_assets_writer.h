@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writes Chinese input asset blobs. Each field is set apart, so a caller can damage any one of
 // them; the defaults make a blob that checks against the inventory it was made for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A client of the service's socket, for the tests, the benchmarks and the terminal host: connect,
 // send requests (or any bytes), read responses, in the service's framing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One control exchange's frames on an open connection to the service: a request written as one
 // frame, one reply read and decoded. Failures are the pipe client's texts ("管道 IO 失败：…",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "loopback_server/fake_api.h"
 
 #include <openssl/evp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The answers of tavn-fake-api: canned bodies from a folder by method and path, the bodies of PUT
 // requests kept in memory and given back to a later GET of the same path, and an offline OCR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-fake-api: a stand-in of the Tavn Type web API for developers, on 127.0.0.1 only.
 //
 //   tavn-fake-api [--port N] [--tls [--ca-out FILE]] [--slow-bytes-per-sec N] [--log FILE] FOLDER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-fake-asr: a stand-in of the speech-recognition endpoint for developers, on 127.0.0.1 only.
 //
 //   tavn-fake-asr [--port N] TEXT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An HTTP server on 127.0.0.1 for tests of the network code: it answers every request with what
 // its script says and keeps every request it was sent. Only the loopback address is ever bound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A command-line option's number: the whole text must be a decimal that fits.
 #include <charconv>

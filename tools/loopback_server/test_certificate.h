@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A throw-away certificate authority and a loopback server certificate it signs, made at run time
 // so that no key is ever kept in the tree and nothing expires.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "loopback_server/unanswered_listener.h"
 
 #include <boost/asio/ip/tcp.hpp>

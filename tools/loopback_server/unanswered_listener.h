@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A port on 127.0.0.1 that is listened on and never accepted from: the system completes a
 // connection to it, and then nothing is ever read or written, so a TLS handshake with it never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A WebSocket server on 127.0.0.1 for tests of the WebSocket client and the channels over it:
 // each connection follows a script of its own (frames to send, pauses, a close), and the server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // mic_probe --seconds N out.wav: N seconds from the default microphone, converted and chunked as a
 // voice session sends them, written as a 16 kHz mono 16-bit WAV; prints the chunk count and the
 // HUD's last level history.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs store calls on one language's model, holds a lease until standard input ends, or learns
 // a word as an engine owner's writer does, so tests can meet the store from another process.
 // Output, one line per event, tab-separated:

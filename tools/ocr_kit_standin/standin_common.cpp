@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stand-in kit's first library. Its one export is what the second library binds to when it
 // is opened, so the second opens only when this one was opened first and global.
 #include "standin_folder.h"

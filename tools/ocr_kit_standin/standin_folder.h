@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a stand-in library lies (its script and records are kept beside it), and the record of
 // each library's loading: one line per library, so a test can tell what was opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stand-in for the OCR kit's recognition library, deterministic for tests. Without a script it
 // checks the session text as the kit would (language, res_dir holding ocr_<tag>_* files, file
 // prefix, mode), decodes the PNG and answers one JSON result

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writes dictionary packs from tables, for tests and benchmarks: any members, each compressed as
 // one zstd frame, and pokes that damage a written image on purpose (bad magic, table lengths,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pdf_writer/pdf_writer.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small PDF files written object by object for the decoder's tests, fuzz seeds and benchmark:
 // page boxes, /Rotate, text in a named font that is not embedded, and password encryption.

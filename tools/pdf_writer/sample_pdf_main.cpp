@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-sample-pdf OUT: writes a three-page PDF to look at through the document decoder (Chinese
 // text in the non-embedded SimSun, Latin text, a page turned by 90 degrees).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-sign-in: signs the data folder's account in with a given access token, for trying the cloud
 // actions against tavn-fake-api before there is a settings program to sign in with.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tar_writer/tar_writer.h"
 
 #include <zlib.h>

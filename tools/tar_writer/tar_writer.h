@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writes tar archives from tables of entries, for tests, fuzz seeds and benchmarks: the classic
 // header with the ustar prefix, GNU long names, PAX headers, octal, raw or base-256 size fields,

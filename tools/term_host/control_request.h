@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One control request of tavn-term --control: the action read from its JSON text, sent on a
 // control connection of its own, the service's reply written back as one line of JSON.

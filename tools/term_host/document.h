@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text the terminal host types into, kept by the host itself as a text input processor's
 // application would: UTF-16 units with a caret, changed by what the service answers (delete before

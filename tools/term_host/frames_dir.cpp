@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "term_host/frames_dir.h"
 
 #include <fmt/format.h>

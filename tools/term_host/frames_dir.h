@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The folder of `tavn-term --frames DIR`: the service started for the run records every window
 // present there (its --ui-frames), and the host tells at the end how many pictures it holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The terminal host's session with the service, as a text input processor holds it: an input and
 // an event channel under one random session id, the document it keeps, the answers applied to it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "term_host/key_script.h"
 
 #include <array>

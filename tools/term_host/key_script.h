@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Keys as the terminal host types them: names in a --keys script ("nihao{space}") or the bytes a
 // terminal sends in raw mode, each turned into the US layout's virtual key, set-1 scan code and

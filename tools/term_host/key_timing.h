@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The time each key took as the host saw it, from the key's press sent to its answers and the
 // events it waited for applied, summed up as median and 99th percentile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-term: a terminal host of the service. It types keys from the terminal (raw mode) or from
 // --keys through the service's socket as a text input processor does, keeps the document itself
 // and prints a line after each key. With --control it sends one control request instead and prints

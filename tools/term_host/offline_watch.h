@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // tavn-term --watch-offline: the line a download record prints, and which poll's record is worth
 // a line and which ends the watch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the terminal host shows of a session after each key: the document with its caret, the
 // composition and the candidate page, as one line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service a terminal host starts when none answers on the socket, and stops when it ends.
 #include <chrono>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """tools/gen/emoji_catalog.py on sources made here, and its regeneration of the committed catalog
 from the pinned tarballs when a cache folder holds them (never fetched here)."""
 import importlib.util

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """tools/service-folder-graph on small source trees made here, and on the service's own."""
 import importlib.machinery
 import importlib.util

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The interface texts' one table (texts.tsv: a key and its text in each interface language, one
 // row a key) and the documents made from it: one JSON object a language, every key in the table's

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Rewrites the interface-language documents and the translators' report after texts.tsv changed.
 # Usage: tools/ui_catalog/regenerate.sh [BUILD_DIR]   (default: build)
 set -eu

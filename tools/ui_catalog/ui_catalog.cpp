@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Makes the six interface-language documents and the translators' report from texts.tsv:
 //   tavn_ui_catalog TEXTS.tsv DOCUMENTS_DIR REPORT          writes them
 //   tavn_ui_catalog --check TEXTS.tsv DOCUMENTS_DIR REPORT  fails when a file differs from what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tray_menu_labels.h"
 
 namespace tavn::ui_popups {

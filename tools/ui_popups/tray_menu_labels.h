@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The tray menu's entries as the host window shows them for the settings (shortcuts left out).
 #include <string>

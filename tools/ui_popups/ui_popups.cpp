@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-ui-popups OUT_DIR [--dpi N] [--dark] [--ui-language CODE] [--skin NAME]
 // Writes tray-menu.png, tooltip.png and long-menu.png: the popups as the service presents them, on
 // one headless monitor at that DPI, in the interface language given (zh by default).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/aux_cache/aux_lookup.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/aux_cache/key_tables.h"
 
 #include <limits>

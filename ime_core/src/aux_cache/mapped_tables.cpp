@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Views of the engine's key tables in a mapped cache, made only after their load checks.
 #include "ime_core/aux_cache/aux_cache.h"
 #include "ime_core/aux_cache/key_tables.h"

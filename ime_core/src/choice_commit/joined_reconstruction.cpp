@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A joined choice's path rebuilt on the committed keys: each selection's arcs bound in order to
 // the keys' parse, the partial paths merged by where they end and what they carry, and every
 // path that reaches the end replayed as a fresh record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/choice_commit/native_choice_commit.h"
 
 #include <algorithm>

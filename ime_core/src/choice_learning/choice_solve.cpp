@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/choice_learning/choice_solve.h"
 
 #include <algorithm>

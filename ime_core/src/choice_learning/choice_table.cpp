@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/choice_learning/choice_table.h"
 
 #include "ime_core/engine/user_layer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The end of a pass that certified new cuts: the nearest weights to the anchors that satisfy every
 // cut so far, rounded to binary64 and written into a fresh copy of the snapshot as the writer's
 // contribution, which becomes the live choice table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/choice_learning/score_model.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One pass of the weight solve over its targets: decode each target's query with the weights in
 // force, check that the decoder still describes the target path bit for bit, then prove that the
 // target beats every complete competitor by the margin or certify a cut for each that does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/core_aux/core_cache.h"
 
 #include "ime_core/aux_cache/aux_cache.h"

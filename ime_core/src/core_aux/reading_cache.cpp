@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/core_aux/reading_cache.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The core key table: words written with free variation selectors, found by their stripped text.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The back and front vowel letters of the languages with vowel harmony, shared by the typo
 // harmony filter and the stem classes of the suffix suggestions.

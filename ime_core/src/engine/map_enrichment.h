@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the map-based prediction adds to its base map when there is a context: the numeric words,
 // Mongolian suffixes, phrase rests, the cache's and the user's next words and the fallback words,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rests of the lexicon's phrases that the last one or two context words begin.
 #include <algorithm>
 #include <cstdint>

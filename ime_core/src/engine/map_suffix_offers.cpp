@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Mongolian suffixes that the map-based prediction offers after a word or after a suffix.
 #include <algorithm>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/engine/posterior_evidence_row.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Lists of ids per key, gathered as (key, id) postings and then grouped: one sort puts each key's
 // postings together in rank order, so no per-key map is needed and the result never depends on

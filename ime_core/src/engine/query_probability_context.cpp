@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/engine/query_probability_context.h"
 
 #include "ime_core/engine/context_tokens.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small steps that the query lookups share: character offsets of a typed text, vocabulary
 // membership, and the damage text of a lexicon read as the query's error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Prefix tables over texts sorted bytewise. In sorted valid UTF-8 the texts that share a prefix
 // of k characters form one run, so each prefix length is one walk over runs and the four walks

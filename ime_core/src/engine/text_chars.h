@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Character steps over word and key texts. Texts of older lexicons are not checked for UTF-8 at
 // open, so the steps walk with char_length_at (base), which never reads past the text.

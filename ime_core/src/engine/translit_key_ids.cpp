@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two lookups of the transliteration key table and the capital-letter rule that rests on them.
 #include "ime_core/engine/latin_key_completion.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An accepted Chinese choice on the model-writer thread: whether it may still be learned under
 // the owner state it was made in, then its reading registered, its words learned and its choice
 // weights fitted, all on the candidate view, which a failure discards.

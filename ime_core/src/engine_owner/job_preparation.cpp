@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preparing one taken job outside the owner's mutex, on copies of the owner's view. The order of
 // the checks decides which error a job's waiter gets, so it is kept step by step.
 #include <cmath>

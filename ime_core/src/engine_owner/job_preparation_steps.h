@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Pieces that the preparation of the different job kinds shares.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Publishing prepared work under the owner's mutex: only comparisons, the one move of a staged
 // model file and the exchange of the view happen here; releasing and flushing is the durable
 // step's, outside the mutex.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/engine_owner/prediction_json.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The words a user imports, learned one by one with full weight into the candidate view's model,
 // the model's count checked to have grown by a whole number of words, and for a Chinese engine a
 // derived reading registered for each new word.

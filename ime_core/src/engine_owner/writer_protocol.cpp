@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Taking a job, making its publication durable and acknowledging it. Taking and acknowledging
 // run under the owner's mutex; the durable step runs outside it and may wait on the disk.
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job calls share one shape: range checks, then the texts read into owned copies, then the
 // owner and sequence pointers, so with several bad arguments the first in that order decides the
 // text; only then is the job built and queued.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/engine_owner_ffi/query_json_calls.h"
 
 #include "ime_core/engine_owner/engine_query_json.h"

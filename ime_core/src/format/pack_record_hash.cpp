@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/format/pack_record_hash.h"
 
 #include <algorithm>

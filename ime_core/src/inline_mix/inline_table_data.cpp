@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The committed table texts, assembled into the program image as they are: no compile-time
 // string literal of a megabyte, no copy at start-up. CMake gives the folder of the text files.
 #include <string_view>

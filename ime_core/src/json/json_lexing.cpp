@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "json_lexing.h"
 
 #include "ime_core/base/ascii_digits.h"

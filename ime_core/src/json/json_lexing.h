@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The tokens of the JSON grammar as every reader of this module reads them, so that the tree
 // parser and the cursor accept the same texts and decode strings to the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Classes of Menksoft glyph codes that the conversion rules read.
 namespace tavn::menksoft_glyphs {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two clean-ups that share the Menksoft conversion's roads.
 #include "ime_core/menksoft/code_point_walk.h"
 #include "ime_core/menksoft/menksoft.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unicode Mongolian to Menksoft glyph codes.
 #include <algorithm>
 #include <array>

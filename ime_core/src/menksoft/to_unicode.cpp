@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Menksoft glyph codes to Unicode Mongolian.
 #include <algorithm>
 #include <cstdint>

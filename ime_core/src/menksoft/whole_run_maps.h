@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The syllable, suffix and long-vowel maps, read either way: glyphs to Unicode for the conversion
 // to Unicode, Unicode to glyphs for the conversion to glyph codes. Built once, then read-only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the publication steps share: the test hook's call point, the clean journal record and the
 // writer snapshot of a lease whose image was just verified.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/mvf_translit/mvf_letter_tables.h"
 
 #include "mvf_letter_pairs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/ordered_chunks/ordered_chunks.h"
 
 #include "ime_core/platform/processor_count.h"

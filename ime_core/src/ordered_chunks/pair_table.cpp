@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/ordered_chunks/pair_table.h"
 
 #include <utility>

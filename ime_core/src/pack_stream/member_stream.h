@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One member's stored bytes read from the pack file through a 64 KiB buffer and decompressed as
 // zstd frames with a window of at most 2^23 bytes. Stored bytes after a frame's end start a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/pack_stream/pack_stream.h"
 
 #include <array>

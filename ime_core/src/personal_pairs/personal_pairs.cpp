@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/personal_pairs/personal_pairs.h"
 
 #include "ime_core/base/utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The syllable texts in id order, grouped by initial (v stands for ü).
 #include <array>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The last building step of the syllable inventory: the typo and transposition tables.
 #include "ime_core/pinyin/syllable_inventory.h"

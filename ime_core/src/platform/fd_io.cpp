@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/platform/fd_io.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/proof_display/display_text.h"
 
 #include <algorithm>

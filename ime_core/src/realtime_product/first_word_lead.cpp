@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which partial candidate shows the first word of an anchor, so that the page can offer that
 // word right after the anchor: the partial must be read from the same arc spellings the anchor
 // begins with and end where the anchor's next word begins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/realtime_product/lead_collector.h"
 
 #include <utility>

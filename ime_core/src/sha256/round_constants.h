@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The 64 round constants of SHA-256, shared by the portable and the hardware compression.
 #include <cstdint>

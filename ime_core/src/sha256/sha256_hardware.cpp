@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The compression function on the x86 SHA extensions: the state travels as the register pairs
 // ABEF and CDGH that the round instruction works on, four schedule words per register.
 #include "ime_core/sha256/sha256.h"

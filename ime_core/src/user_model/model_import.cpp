@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/user_model/model_import.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/user_model/user_model.h"
 
 #include <unicode/ucasemap.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Acquiring a writer lease: the ownership lock, the model that matches the file, and the
 // ownership record settled so that it names this lease's writer and the file as it is now.
 #include <array>

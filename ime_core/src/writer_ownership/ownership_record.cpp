@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ownership record's text, both ways, and the digests it holds.
 #include <cstring>
 

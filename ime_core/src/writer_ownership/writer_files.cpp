@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The files of a writer: where a model file really is, its siblings, reading data files and
 // locking the ownership lock, without ever following a link or waiting on a FIFO.
 #include <cerrno>

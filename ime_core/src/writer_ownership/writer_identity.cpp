@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Identities of writers: the installation's, kept in a file under its own lock, and the per-lease
 // writer identity under which a model's signed actor row is written.
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Making a writer file's path absolute and canonical, shared by the model destination and the
 // staged replacement of writer data, which refuse the same shapes with their own texts.

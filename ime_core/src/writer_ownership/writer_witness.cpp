@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replacing a writer data file (ownership record, installation identity) in one step: the bytes
 // go to a staged file that only this call created, are flushed, and the staged file is renamed
 // over the target.

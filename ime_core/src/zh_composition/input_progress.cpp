@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_composition/input_progress.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_input_assets_ffi/input_asset_calls.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_lattice/kept_row.h"
 
 #include <algorithm>

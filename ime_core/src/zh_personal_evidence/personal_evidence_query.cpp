@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_personal_evidence/personal_evidence_query.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The interval side of candidate ordering: marginal gains and the comparisons that decide an order
 // without exact arithmetic.
 #include <algorithm>

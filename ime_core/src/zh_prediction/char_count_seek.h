@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Walking a table of character counts with ascending characters: the characters asked are often
 // far apart in a large table (every listed character against the first-character table of the

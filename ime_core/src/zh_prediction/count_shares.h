@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A weight's share of the base stream, weight x count / V, added to a running sum.
 #include <cstdint>

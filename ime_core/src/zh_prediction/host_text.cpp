@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_prediction/host_text.h"
 
 #include "ime_core/base/utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_prediction/next_char_step.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading vocabulary words and prefix sums for the prefix ranges and row groups; a table that
 // breaks the sorted-word contract gives a failure, never a wrong count.

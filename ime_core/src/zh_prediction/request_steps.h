@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A prediction request in two halves around the search: the preparation that checks the engine
 // and the text and assembles the request's source, and the rows made from what the search left in

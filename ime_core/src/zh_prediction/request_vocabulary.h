@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The request's view of the user's words: which stored words the blocked-word sets remove, and
 // which of the user's Chinese words the stored vocabulary lacks, so that the request can give

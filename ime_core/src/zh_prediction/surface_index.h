@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The surfaces a search has recorded, found by their hash in one flat table: every evaluated node
 // asks, and a set of strings would allocate a node and copy the text each time. The texts stay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An emitted candidate is read back through the tokenizer that learning will use, after the
 // Chinese run it continues: the pieces it adds are its new tokens, and a tokenizer that loses or
 // invents bytes stops the search instead of teaching the model a text nobody typed.

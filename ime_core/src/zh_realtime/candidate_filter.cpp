@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate order and the filters of the swap gate's questions; kept apart from the gate so
 // that lead assembly can order and filter candidates without the search behind the gate.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_realtime/language_term_memo.h"
 
 #include "ime_core/base/fnv1a.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_realtime/successor_table.h"
 
 #include <algorithm>

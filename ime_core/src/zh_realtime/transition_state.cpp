@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_realtime/transition_state.h"
 
 #include "ime_core/engine/engine_handle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_realtime/word_graph_memo.h"
 
 #include <utility>

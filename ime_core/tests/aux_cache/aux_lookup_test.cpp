@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exact-key lookups over key lists and key-id tables.
 #include "ime_core/aux_cache/aux_lookup.h"
 

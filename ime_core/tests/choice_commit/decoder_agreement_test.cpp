@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Learning takes nothing from the decoder on trust: every published whole or sentence record must
 // replay to the same bits, and every retained path's exact parts must add up to its ordering score.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The weight solve on small zh engines, through the realtime decoder and the frozen replay: the
 // fit, its certificates checked with the test's own arithmetic, and an infeasible pair of targets.
 #include <gtest/gtest.h>

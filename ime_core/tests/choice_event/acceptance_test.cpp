@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Accepting a prospective choice or a commit token: each check in its order, declining, what a
 // successful acceptance queues, and an accepted trace refusing every further call.
 #include "ime_core/engine_owner/acceptance.h"

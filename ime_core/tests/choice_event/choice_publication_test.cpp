@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Publishing a shown page to a trace: every row source, the owner checks, row validation and the
 // registration walk; row actions; and the row comparison of two publications.
 #include "ime_core/engine_owner_ffi/choice_calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Beginning a trace, its key edits, selections and undo: each check in its place of the order,
 // and a failed call that leaves the trace as it was.
 #include "ime_core/choice_event/choice_trace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preparing the prospective choice of a commit: the argument checks, every terminal target with
 // its gesture rules, the composed text and the host check in UTF-16 units, and what the record
 // freezes.

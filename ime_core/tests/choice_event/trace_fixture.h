@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Choice traces over a volatile owner and pages made by hand for its published state, so a test
 // says exactly which rows a page showed; slots that free whatever a test leaves in them.

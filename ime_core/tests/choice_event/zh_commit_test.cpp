@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A Chinese composition on a small engine from its first page to its accepted commit, commit
 // tokens learned by the writer, and a prospective choice read on the writer thread after the
 // session let go of everything it held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/choice_identity/canonical_choice_json.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What enters a choice's identity and what stays out of it, the string forms of its texts, the
 // equality of bound queries and the order of competing choices.
 #include <gtest/gtest.h>

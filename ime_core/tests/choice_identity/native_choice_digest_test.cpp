@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Binding a native choice to its query: bound once, and any change to what the canonical JSON
 // holds breaks the match.
 #include "ime_core/choice_identity/native_choice_digest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The weight solve on hand-made decoder products: counters, cuts, bounds and every refusal.
 #include "ime_core/choice_learning/choice_solve.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A decoder of hand-made paths for the weight solve: every decode scores the paths with the live
 // choice weights exactly as the realtime decoder adds them, publishes them best first, sealed for

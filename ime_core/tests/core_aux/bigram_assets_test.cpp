@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stem bigram table and number bigram list from their asset files.
 #include <gtest/gtest.h>
 

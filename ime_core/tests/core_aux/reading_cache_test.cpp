@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reading cache: a table's index written and mapped back answers every lookup with the same
 // bits as the index built from the table; the cache holds for one table, lexicon and inventory
 // only, and a damaged one is refused.

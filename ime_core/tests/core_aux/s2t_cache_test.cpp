@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The s2t cache: tables written and mapped back answer every key as the tables read from the
 // table did; the cache holds for one table only; a damaged one is refused and the load reads the
 // table instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The segmentation cache: a model and prediction order written and mapped back are the ones read
 // from the table, bit for bit; the cache holds for one table and lexicon only; a damaged one is
 // refused and the load reads the table instead.

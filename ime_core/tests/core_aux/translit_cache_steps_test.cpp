@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translit cache step: a written cache loads back as equal mapped tables for zh and mvf, and
 // is never used by other languages, for another lexicon, or when damaged.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The generated asset folders: every language's lexicon opens with its header language and each
 // file feeds its load step; damaged files read as their damage says.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Asset load steps on an engine under construction: exclusive access, absent files, and the
 // language rules of the s2t, GB2010 and segmentation steps.
 #include <gtest/gtest.h>

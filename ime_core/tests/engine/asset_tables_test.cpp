@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Asset file readers: suffixes, block lists, key alternatives, merges, GB2010 rows, s2t tables.
 #include <gtest/gtest.h>
 

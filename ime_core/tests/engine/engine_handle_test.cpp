@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A new engine handle.
 #include "ime_core/engine/engine_handle.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading whole engines from generated asset folders: every language, the required-file errors,
 // cache writing and reuse (the reading cache until its table changes), damaged caches, and the
 // process GB2010 table.

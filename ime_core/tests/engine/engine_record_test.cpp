@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The engine record as a new engine has it.
 #include <gtest/gtest.h>
 

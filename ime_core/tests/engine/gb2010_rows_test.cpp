@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GB2010 conversions and the process slot over tables read by the engine loader's reader.
 #include <gtest/gtest.h>
 

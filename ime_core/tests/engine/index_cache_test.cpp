@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Built index tables written as aux cache sections and mapped back read the same.
 #include <gtest/gtest.h>
 

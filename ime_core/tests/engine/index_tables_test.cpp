@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The engine's key tables and phrase table, owned and viewed in a mapped cache: the same answers
 // either way, and the mapped form made only from sections that pass their checks.
 #include <gtest/gtest.h>

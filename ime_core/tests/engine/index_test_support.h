@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Lexicons for the index builder tests: written from tables at run time and opened.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Completion through the transliteration keys: the two key lookups, the capital-letter rule, the
 // Latin-key source with its promotions and the typo-variant source.
 #include "ime_core/engine/latin_key_completion.h"

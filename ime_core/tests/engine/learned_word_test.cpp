@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Learned words brought to one form per language.
 #include "ime_core/engine/learned_word.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A small unshared engine of a language for the learning tests; its tables are filled by the test.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Loaded engines for the query tests: a lexicon written from word rows and successor rows named
 // by their texts, with the asset files given, loaded from a folder of the test's own as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A new user model with the block lists of its language's block file.
 #include "ime_core/engine/model_creation.h"
 

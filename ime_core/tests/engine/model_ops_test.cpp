@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Binding, clearing, rejecting from and completing over a user model.
 #include "ime_core/engine/model_ops.h"
 

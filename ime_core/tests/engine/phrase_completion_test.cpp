@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The completion sources that read key tables: phrases, phrase codes, phrase-start words and the
 // core keys.
 #include "ime_core/engine/phrase_completion.h"

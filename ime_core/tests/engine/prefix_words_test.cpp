@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Word ids for a typed key: the prefix table for short keys, the vocabulary for longer ones.
 #include "ime_core/engine/prefix_words.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small engines for the query tests: a vocabulary with counts, then suffix, key and block tables
 // set straight on the unshared engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The flat reading index against a map of maps with replacing inserts: every lookup of a table of
 // probes answers the same, whatever order the words were set in.
 #include "ime_core/engine/reading_index.h"

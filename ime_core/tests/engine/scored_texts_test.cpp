@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Offering scores into a text map and the orders of scored lists.
 #include "ime_core/engine/scored_texts.h"
 

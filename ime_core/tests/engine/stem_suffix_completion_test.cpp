@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Completion of inflected forms: the stems a typed stem stands for, the single and chained suffix
 // passes, and the best 8 raised into the completion pool.
 #include "ime_core/engine/stem_suffix_completion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stem-and-suffix suggestions: harmony classes, the one-edit test and both split passes.
 #include "ime_core/engine/stem_suffix.h"
 

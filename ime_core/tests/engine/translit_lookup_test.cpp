@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inflected words from Latin keys: a known stem key, then the code of a suffix or of two chained
 // suffixes.
 #include "ime_core/engine/translit_lookup.h"

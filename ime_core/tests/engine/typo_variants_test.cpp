@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typo variants per language: confusion tables, key map, left-out letters, edits and the limits.
 #include "ime_core/engine/typo_variants.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Learning into the recency cache, the volatile layer and an attached user model.
 #include "ime_core/engine/user_layer.h"
 

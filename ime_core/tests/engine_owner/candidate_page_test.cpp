@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page contract on hand-made realtime products: every product that breaks it is refused with
 // the event the engine manager reads, and an accepted one gives exactly these rows and texts.
 #include "ime_core/engine_owner/candidate_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Accepted Chinese choices learned by the writer: which route establishes the target, what the
 // solve's outcome makes of the job, and the order of the job's own checks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A Chinese choice learned end to end on real threads: a session types and picks on a persistent
 // owner over a model folder, the writer loop learns the accepted choice and writes the model file,
 // and both the owner and a new owner over the file show the choice first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Chinese choices made through the call surface on a small engine, up to the accepted choice
 // waiting in the owner's queue, and the writer steps that learn it.

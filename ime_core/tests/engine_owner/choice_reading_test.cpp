@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Readings a choice registers for its native text: which surfaces and readings qualify, what the
 // lexicon already reads, and the smallest surface giving way when the table is full.
 #include <gtest/gtest.h>

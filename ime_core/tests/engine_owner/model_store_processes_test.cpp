@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store met from other processes: the probe program runs store calls or holds a lease while
 // these tests watch what waits, what a crash leaves, and what many writers end with.
 #include <gtest/gtest.h>

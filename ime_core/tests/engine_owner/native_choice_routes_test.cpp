@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Native choice learning of choices made through the call surface: which route establishes the
 // target, when a registered reading adds the same choice typed in plain letters, and a fit that
 // no weights satisfy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Jobs of a persistent owner: learning reaches the model file under the writer lease, and the
 // owner notices what other writers did to the file meanwhile.
 #include <gtest/gtest.h>

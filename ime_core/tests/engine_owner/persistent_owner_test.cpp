@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A persistent owner over a model folder takes the writer lease once, for the writer it is and the
 // model on disk, and lets it go before it answers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A folder holding one language's model file, its identity and its ownership files, with the
 // readings the store tests make of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The probe program as a second process on the store fixture's folder: started with its
 // arguments, read a line at a time, ended by closing its input.

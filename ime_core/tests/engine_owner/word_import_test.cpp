@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Imported words: learned one by one with full weight, counted, and given a reading derived from
 // their characters' best readings.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pages on the engines loaded from the small Chinese asset folders (lexicon versions 3 and 5):
 // letter, apostrophe and digit keys page through the call surface, and every native row's record
 // holds its seal and names the candidate the retained pool names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Owners over a two-word engine, created through the call surface, and the slots tests keep
 // them in.

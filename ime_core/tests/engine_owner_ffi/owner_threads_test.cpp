@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The call surface from many threads: each thread's failures stay its own, and one owner's queue
 // stays in sequence order under its mutex.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidate pages through the call surface on a small Chinese engine: the query handle, the
 // checks of the page call in their order, pages of letter, apostrophe and digit keys with their
 // texts, their rows' records against the retained pool, and cancellation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pages built on several threads at once from one owner's queries, while another thread sets and
 // clears their cancel bytes at random: every call either pages or is cancelled, and no query is
 // left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A Chinese engine that predicts: the seven-word model of the prediction kernels, segmented so
 // that it emits candidates, with a row after the sentence start that makes 华夏 the likely first

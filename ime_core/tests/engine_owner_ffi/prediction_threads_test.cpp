@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Eight threads predict, preview and complete at once on queries of one owner, while another
 // thread sets their cancel bytes at random moments of every third prediction: every answer is the
 // one a lone caller gets, or a cancellation that hands out no text at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs queued jobs through the writer's five calls as the model-writer thread does, and keeps a
 // copy of each result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Each job kind through the writer on volatile owners: what its result says and what the owner
 // shows afterwards.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The model-writer thread's loop as the engine manager runs it: take under the owner's mutex,
 // prepare outside it, publish and acknowledge under it, sleeping on the wake counter when there is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The model-writer thread's loop beside session threads that queue jobs, wait for their results
 // and read the published view, all under the owner's mutex as the engine manager holds it.
 #include <gtest/gtest.h>

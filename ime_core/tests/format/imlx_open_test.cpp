@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening IMLX lexicons: valid files of every version, and every way the open step refuses one.
 #include <gtest/gtest.h>
 

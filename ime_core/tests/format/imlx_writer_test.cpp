@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The test-data writer's own contract: what later tests rely on when they build lexicons.
 #include <gtest/gtest.h>
 

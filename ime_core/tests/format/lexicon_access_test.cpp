@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reads through an opened lexicon: searches, row lookups, and damaged version 3 files.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The header part of the lexicon digest: which bytes it covers, and that running it on over the
 // rest of a file gives the file digest the lexicon reader checks.
 #include <gtest/gtest.h>

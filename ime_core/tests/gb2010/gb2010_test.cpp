@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversions without a table; those over tables read from rows are tested beside the engine
 // loader's reader, in the engine tests (gb2010_rows_test.cpp).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/inline_mix/inline_mix_plan.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/inline_mix/inline_table.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Records read straight from the text: what the cursor reads must be what parse_json and
 // read_json_record read, and whatever they would refuse, or tell a fault of, the cursor declines.
 #include "ime_core/json/json_cursor.h"

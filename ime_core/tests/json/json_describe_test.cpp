@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/json/json_describe.h"
 
 #include <gtest/gtest.h>

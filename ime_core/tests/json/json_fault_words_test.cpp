@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/json/json_fault_words.h"
 
 #include <gtest/gtest.h>

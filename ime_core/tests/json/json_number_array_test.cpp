@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arrays of numbers kept as one text: the reader accepts and refuses the same texts, at the same
 // offsets, and builds the same values once the numbers are taken out again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Records out of parsed JSON by name or by position, with the faults that name the member or the
 // record and the place they were found.
 #include "ime_core/json/json_record.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Builds UTF-8 test texts from code points, and shows texts as code points when a test fails.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/model_publication/model_publication.h"
 
 #include <gtest/gtest.h>

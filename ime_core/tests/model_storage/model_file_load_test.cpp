@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/model_storage/model_file_load.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/personal_pairs/personal_pairs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One inventory for all tests of a program: it is immutable, and building it per test is slow.
 #include "ime_core/pinyin/syllable_inventory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/platform/file_replace.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tests' own temporary folders: parallel test programs rely on each one being new and gone after.
 #include "temp_dir/temp_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The forward search over word graphs that a query builds from typed keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole realtime queries from keys to the published page: ranking, limits, native choices, the
 // cut back to the accepted prefix, the ways leads are gathered, trace lines and the retained pool.
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/terminal_score/exact_path_score.h"
 
 #include <gtest/gtest.h>

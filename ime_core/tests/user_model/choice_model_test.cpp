@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/user_model/choice_model.h"
 
 #include <gtest/gtest.h>

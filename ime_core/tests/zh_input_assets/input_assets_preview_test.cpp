@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_input_assets/input_assets_preview.h"
 
 #include <gtest/gtest.h>

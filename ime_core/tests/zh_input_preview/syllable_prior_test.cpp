@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_input_preview/syllable_prior.h"
 
 #include <gtest/gtest.h>

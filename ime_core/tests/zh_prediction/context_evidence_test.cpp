@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_prediction/context_evidence.h"
 
 #include <gtest/gtest.h>

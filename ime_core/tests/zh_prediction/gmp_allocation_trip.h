@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Sets a cancel flag from inside GMP's allocator the first time it is asked for a block of at
 // least `threshold` bytes: the flag is then set while a large product is being made, as another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A seven-word model for the lattice and the kernels: 中 中国 人 人民 华夏 国 民 in byte order,
 // with rows after 中 and 人 and after the pair (人, 中). 华 alone is no word but begins one; 好

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "../../src/zh_prediction/observed_words.h"
 
 #include <gtest/gtest.h>

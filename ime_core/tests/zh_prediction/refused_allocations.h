@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // While a RefusedAllocations lives, this thread's allocations of at least its size fail with
 // std::bad_alloc, as they would when memory runs out; smaller ones (a status text) still succeed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The inline operations answer from their branch-light common path and fall back to the
 // step-by-step forms only off it. Both must agree bit for bit (significand bits and exponent of
 // every end) and give the same status, so each case runs both and compares; the counts' enclosures

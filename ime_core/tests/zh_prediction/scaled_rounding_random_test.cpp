@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every endpoint the arithmetic produces must be the exact rational result rounded to 53 bits in
 // its direction: at or below the exact value with the next number above it beyond, or the mirror
 // image for upward rounding.

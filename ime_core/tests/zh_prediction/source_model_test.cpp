@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ime_core/zh_prediction/source_model.h"
 
 #include <gtest/gtest.h>

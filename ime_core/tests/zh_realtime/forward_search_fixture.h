@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A realtime state over a word graph made by hand, for the forward search's tests.
 #include <deque>

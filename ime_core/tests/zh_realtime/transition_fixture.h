@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small lexicons and a transition state over them for the transition tests.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Chinese character set that reading registration and imported words check, against its
 // published list of ranges.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Segmentation asset rows, the Chinese character class and best-path word segmentation.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hunspell expansion on small .aff/.dic pairs: flag forms, conditions and strip, cross product,
 // continuation, NEEDAFFIX, FORBIDDENWORD, ONLYINCOMPOUND, IGNORE, the .dic's odd lines, limits.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three hunspell-based builders (mn_cyrl, kk_arab, bo) on small trees, checked by reading
 // the lexicon they write back.
 #include <gmock/gmock.h>

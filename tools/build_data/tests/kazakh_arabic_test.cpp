@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Kazakh Cyrillic to Arabic letter map and its hamza rule.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

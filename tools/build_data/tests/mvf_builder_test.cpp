@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hand-made traditional-script list: its keys from the engine's transliteration, the refusal
 // of words the transliteration cannot spell, and the whole list built and loaded as an engine.
 #include <gmock/gmock.h>

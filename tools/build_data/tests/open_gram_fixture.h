@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small open-gram inputs for the builder tests: a pydict_sc.bin word table and a tslminfo dump.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Uyghur words of the OCR list: the letter filter and spelling normalisation, and the
 // lexicon build_ug writes from a small list.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs tools/build_data/zh_corpus.py over a small tree of the four packages' file kinds.
 #include <gtest/gtest.h>
 

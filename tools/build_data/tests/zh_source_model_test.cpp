@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "build_data/zh_source_model.h"
 #include "build_data/zh_input_preview_file.h"
 

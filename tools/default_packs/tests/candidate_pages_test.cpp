@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidate pages through the call surface on the default zh pack: every prefix of the everyday
 // sentences, under each kind of page the sessions ask for, keeps the page contract, and its first
 // row is the leading candidate of the realtime query. Skipped when no packs were built.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole Chinese prediction requests on the default zh pack that tools/build-data made (skipped
 // without it): the rows against the search that produced them, every exactly ordered emission
 // worked out again from nothing, contexts typed in traditional characters, and a cancel set from

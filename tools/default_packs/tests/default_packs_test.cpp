@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Checks on the packs tools/build-data made from Debian's data: every language installs and
 // loads, and everyday pinyin converts to the text a user expects. Skipped when no packs were
 // built (the unit tests run before the data on a fresh checkout).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The default zh pack loaded through the engine manager as the service loads it: warm from the
 // second load on, and ready for the first realtime query as soon as its slot reports it loaded.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows of Chinese prediction requests on the default zh pack (skipped without it, or when its
 // bytes differ from the pack the digests were recorded on), compared byte for byte with digests
 // recorded before the search was last reworked: texts, tokens, every endpoint of the probability,

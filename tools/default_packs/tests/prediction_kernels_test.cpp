@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two next-character kernels on the default zh pack that tools/build-data made (skipped
 // without it), over every piece of every everyday sentence: as sentence openings and not, after a
 // full stop, a comma, Latin text or a digit, and around a character no word knows. The pieces of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The realtime product of a fixed corpus of queries, compared byte for byte with the digests
 // recorded before the decoder was last reworked: pages, flags, native choices, LM answers, trace
 // lines with explain on, and retained pools. Speed work must leave every byte as it was.

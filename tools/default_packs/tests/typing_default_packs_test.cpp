@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typing on the shipped packs as a text input processor would: its JSON requests decoded by the
 // message codec and handed to handle_input_request, on sessions of a service context over the
 // engine manager that installs and loads the default zh, mvf and mn_cyrl packs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The icon generator as the build runs it, into folders of the test's own; the pictures are
 // probed, not compared with recorded ones.
 #include <gtest/gtest.h>

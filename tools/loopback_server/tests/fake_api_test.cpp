@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-fake-api started as a program over the example folder, asked over plain HTTP and over TLS,
 // and its offline package: the descriptor, the archive it describes, its ranges and its pace.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "loopback_server/test_certificate.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module's entry points: what the loader runs when it maps the module, and the four exports
 // the framework and the installer look up by name.
 #include "class_factory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // AccessibleObjectFromWindow, for the native editor bridge: the automation object of the document
 // an application's window hands out.

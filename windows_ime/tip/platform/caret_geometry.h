@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the system caret is on the screen and at what DPI, for the caret report when the
 // application gives no text layout: the foreground thread's caret, its monitor's DPI, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/code_pages.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // MultiByteToWideChar and WideCharToMultiByte for the code pages a native editor may hold its
 // text in: 65001 (UTF-8) and the system's code pages by number (1252, 936, ...), 0 (CP_ACP)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The message-only window that carries work onto the application's thread: its class, the window
 // itself and the pointer it keeps for its owner.

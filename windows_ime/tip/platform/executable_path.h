@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The path of the program the module was loaded into.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // GetFileAttributesW as far as the text service asks: whether a path names something, and
 // whether that is a folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the input channel asks of the window system: whether the application is in the
 // foreground, letting the service take it, and the window the user types in.

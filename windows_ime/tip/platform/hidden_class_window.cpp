@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/hidden_class_window.h"
 
 #include "platform/window_system/module_references.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A hidden window of another module's window class, as the Scintilla document holder makes one,
 // and the reference that keeps the module with the class's code loaded while the window lives.

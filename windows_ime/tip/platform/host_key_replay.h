@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a host key's replay asks of the window system: the thread's keyboard state, a thread hook
 // over the messages it takes, a message sent to the application's window, and whether that window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/host_window.h"
 
 #include "platform/window_system/message_loop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The application's windows as the focus reports and the host window watch see them: which
 // window has the keyboard focus and whether it is this thread's, the subclass that watches a

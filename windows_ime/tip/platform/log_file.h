@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the text service's log needs of the system: the per-user data folder, folders made for the
 // user alone, one line appended to a file with a single write, the local time and the ids of the

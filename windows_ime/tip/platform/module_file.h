@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the text service's own module lies: the module keeps an address of its own when it is
 // loaded (the entry point's part), and the loader names the file that holds it.

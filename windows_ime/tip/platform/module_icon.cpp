@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/module_icon.h"
 
 #include "platform/module_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pictures of this module's icon groups, as LoadImageW loads an icon resource of the module.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window facts the native editor bridge asks of the window system besides the focus and the
 // thread (foreground_grant.h, host_window.h) and the root (host_key_replay.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text service's end of the service's socket: a connect that never blocks (a full backlog is
 // "busy", a missing or dead socket "no pipe"), the peer the kernel saw, and transfers that move

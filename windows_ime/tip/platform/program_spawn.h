@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Starting another program of the product (the settings program) by its argument vector, never
 // through a shell. Tests put a recorder in its place.

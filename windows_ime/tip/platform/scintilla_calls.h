@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Scintilla editor's window messages as the native editor bridge sends them (SendMessageW to
 // a window of the calling thread, so a direct call), and the notifications it reads from the

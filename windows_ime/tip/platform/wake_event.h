@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A manual-reset event another thread signals to end the reader thread's waits at once: signalled
 // until reset, and waited on beside a socket.

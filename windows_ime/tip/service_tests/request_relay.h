@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A stand-in at the socket a client connects to: every byte goes on to the real server's socket
 // and back unchanged, and each request frame the client sent is kept, decoded, so that a test sees

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TavnTip's input channel against the service's own socket server in a temporary runtime folder:
 // what the text service writes is what the service reads, and the service's answers are what the
 // text service reads back.

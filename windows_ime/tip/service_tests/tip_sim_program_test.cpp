@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-tip-sim run as a child process, typing through the registered TavnTip into the service on
 // generated zh packs in a temporary runtime folder: the document lines it prints after each key,
 // and what the service received.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys through the simulated framework and TavnTip into the service's own socket server with its
 // zh engine loaded: what the user sees in the document is what the service composed.
 #include <gtest/gtest.h>

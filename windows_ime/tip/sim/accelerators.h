@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The application's accelerator table, as TranslateAccelerator matches it in the message loop:
 // WM_KEYDOWN of A, C, V or Z with Ctrl down and Shift, Alt and Win up is a document command.

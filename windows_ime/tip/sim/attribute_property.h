@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The display attribute text services mark a context's text with, and the GUID_PROP_ATTRIBUTE
 // property through which they write it: SetValue puts a VT_I4 atom (the category manager's atom of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The application's text layout as the simulated host draws it: every UTF-16 unit in a box of the
 // same size, left to right from an origin on the screen, on one line or wrapped after a fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sim/candidate_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text service's candidate list as the framework holds it, as tavn-tip-sim
 // prints them after the document: "  candidates: [1.你好] 2.你 3.呢", the selected one in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The category manager as far as the text service uses it: GUID atoms. The atoms live in the
 // host's table, so every category manager the text service creates agrees on them.

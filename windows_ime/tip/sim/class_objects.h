@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The class objects the host registers with the COM stand-in while it lives, so that the text
 // service's CoCreateInstance finds the framework's managers: an IClassFactory over a maker of

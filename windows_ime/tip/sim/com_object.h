@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What every COM object of the simulated host shares: an atomic reference count that starts with
 // the creator's reference and deletes the object at the last Release, and the one way an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A compartment of the thread manager: one 32-bit value shared by the framework and the text
 // services, with its own ITfSource for ITfCompartmentEventSink. Every accepted write notifies

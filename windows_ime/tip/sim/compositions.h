@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Compositions of a context: each text service that starts one owns it through its composition
 // sink (held while the composition lives), and several may be live at once. A composition's span

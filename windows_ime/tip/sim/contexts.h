@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A context of a document manager: the application's UTF-16 text, its selections (anchors that
 // follow edits, and a style; one unless the test sets more), the status flags the test sets, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The context's ITfInsertAtSelection and ITfContextComposition, and the compositions it keeps.
 #include <algorithm>
 

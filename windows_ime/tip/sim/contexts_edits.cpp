@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The end of an edit of a context: what changed, and OnEndEdit on its text edit sinks.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The commands the sim's document windows answer (WM_COMMAND, the id in the low word), which its
 // accelerator table sends for Ctrl+A, Ctrl+C, Ctrl+V and Ctrl+Z, and the change elsewhere in the

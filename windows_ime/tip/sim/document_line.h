@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The document as one line of UTF-8 for tests and tavn-tip-sim: the text with every live
 // composition between "⟨" and "⟩", every selection as "|" (a caret) or between "[" and "]", and,

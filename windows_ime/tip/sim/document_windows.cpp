@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sim/document_windows.h"
 
 #include "platform/window_system/window_objects.h"

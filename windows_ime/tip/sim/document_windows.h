@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The application's top-level windows, one per document, made on the calling (test) thread in
 // the window-system stand-in, so that focus, foreground, GetGUIThreadInfo and subclassing are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A document manager: the stack of its contexts (at most two, the base and one on top, as the
 // framework allows). Its contexts are made by it and keep it; the host pops every stack when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the host tells a context's text edit sinks after an edit: the ITfEditRecord of OnEndEdit,
 // whose answers were taken when the edit ended, and the IEnumTfRanges over the stretches of text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host's edit sessions: RequestEditSession's decisions, the cookies of running sessions and
 // the queue of asynchronous ones that the pump runs. One per host, shared by all its contexts.

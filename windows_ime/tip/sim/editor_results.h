@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A transitory document over a simulated Scintilla editor, as the framework gives an application
 // whose editor keeps no text store of its own: what the text service commits into the context is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The simulated host: the framework and the application of one application thread, for the
 // tests and tavn-tip-sim. It makes the thread manager, registers the category and profile

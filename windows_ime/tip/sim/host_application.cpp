@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application editing its own documents, and the end-of-edit notifications a test sends
 // without an edit.
 #include <algorithm>

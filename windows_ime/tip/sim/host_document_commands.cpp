@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands of the application's document windows, as its accelerator table sends them:
 // select all, copy, paste and undo, with the options that make a copy end the compositions first
 // and every command change another unit of the document meanwhile.

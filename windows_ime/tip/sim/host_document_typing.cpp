@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application's side of its document windows: what reaches the window after the framework
 // and TranslateMessage edits the document as an editor would, and its commands run.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's focus: which document manager the framework focuses, which window the window system
 // does, and whether the application thread has the foreground.
 #include "platform/window_system/window_focus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user at the keyboard: keys injected into the window system and taken by the host's key
 // pump, which offers each key message to the text service's key event sink first, then to the
 // application's accelerator table.

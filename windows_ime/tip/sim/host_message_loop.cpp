@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application's own message loop around the framework: what the key event sink lets through
 // (every key in pump(), which has no framework) meets the accelerator table before
 // TranslateMessage, in the message as peek_message gave it, after the WH_GETMESSAGE hooks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The input scopes an application declares for stretches of a context's text, and the
 // GUID_PROP_INPUTSCOPE property through which a text service reads them: its value over a range

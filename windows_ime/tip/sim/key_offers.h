@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A key the host's thread takes from its queue, offered to the text service's key event sink
 // before the application sees it, as the framework does: the test call first, and only when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The keystroke manager's key event sinks: one per client, kept with its foreground flag. A
 // failing advise can be scripted; the thread manager answers for the interface only while the

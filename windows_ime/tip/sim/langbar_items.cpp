@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The language bar item manager: items coming onto the bar and leaving it, and what their sinks
 // hear meanwhile.
 #include "sim/langbar_items.h"

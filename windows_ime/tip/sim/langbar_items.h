@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The language bar of the application thread: the items text services added through the item
 // manager (each held, its info read once, a sink of the bar's own advised to it when it is an

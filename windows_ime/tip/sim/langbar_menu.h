@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The menu the language bar hands a button's InitMenu: it writes down each item the button adds
 // (its id, flags and text; the bitmaps are not drawn, so not kept) and gives a submenu of the same

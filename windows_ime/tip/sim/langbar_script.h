@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What tavn-tip-sim does at the language bar once the keys are typed: "left,menu,pick=3,right"
 // clicks a button, lists its menu and picks from it, and the lines it prints for each.

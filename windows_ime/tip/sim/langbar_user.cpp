@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user at the language bar: clicks, a button's menu and the pick from it, and what the bar
 // reads to show an item.
 #include "sim/langbar_items.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A text service module opened as an application's framework opens an in-process server: dlopen
 // (RTLD_NOW | RTLD_LOCAL) and the four C-linkage entry points. It is closed only once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A document object model as a word processor hands one out through automation (IDispatch), for
 // the text service's native editor bridge: an Application ("Hwnd", "Selection", "Document"), a

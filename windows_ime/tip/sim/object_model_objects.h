@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The COM objects of the simulated object model, each an IDispatch over the shared state. Names
 // resolve without regard to case, as automation's do; a property answers Invoke with

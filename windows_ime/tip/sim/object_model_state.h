@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What an object model's objects share with the model and with each other: the document, the
 // test's knobs, and the objects that must stay the same COM object while held. The objects hold

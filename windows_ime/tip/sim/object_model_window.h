@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An application window whose document has an object model, as a word processor's: a top-level
 // frame with an editing child, the child answering WM_GETOBJECT for OBJID_NATIVEOM with the

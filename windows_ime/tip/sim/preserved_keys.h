@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The keystroke manager's preserved keys: a combination (virtual key and TF_MOD_* bits) kept for
 // one client under a GUID, offered to that client's key sink as OnPreservedKey before the key flow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The input processor profile manager as far as the text service uses it: the active keyboard
 // profile, which the test sets in the host (none until then).

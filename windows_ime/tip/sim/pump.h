@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host's turn of the application's message loop: the queued edit sessions run, in order,
 // then the calling thread's pending window messages are dispatched to their windows' procedures,

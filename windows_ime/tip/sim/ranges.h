@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A range over a context's text: two anchors that follow every edit of the context, made through
 // any range or by the application. A clone has anchors of its own. Reads need a cookie of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the registry says a class's in-process server is: the default value of
 // HKCR\CLSID\{clsid}\InprocServer32, the per-user classes first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sinks advised through one ITfSource, each under its own cookie. The cookies come from one
 // counter of the host, so a cookie of one source is never valid at another, and none is ever 0 or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A context's UTF-16 text and the anchors that follow its edits: every range of the context and
 // its selection register their anchors here. An edit replaces [from, to) by new text; an anchor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The thread manager of the application thread: ITfThreadMgr, its ITfSource for the thread
 // sinks, the compartment manager and (unless made absent) the keystroke manager, the UI element

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the thread manager tells its thread sinks: the document stacks, the focus, the thread focus,
 // and the key sink's share of the thread focus.
 #include "sim/thread_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // TavnTip's Chinese keyboard profile as the framework reports it active, for the host's programs,
 // tests and benchmarks that type through it.

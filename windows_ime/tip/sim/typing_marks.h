@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the application sees of the text service in a document at one moment, for the wait after
 // a typed key.

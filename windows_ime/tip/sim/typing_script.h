@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A key script with focus moves in it: "ni{doc:2}hao{space}{doc:1}" is the keys "ni", the focus
 // on document 2, the keys "hao{space}", the focus back on document 1. The keys themselves are left

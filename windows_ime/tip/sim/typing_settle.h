@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // When a key typed through the host has had its effect, so that a program printing the document
 // after each key (and a benchmark timing them) waits for what the service sends later: the

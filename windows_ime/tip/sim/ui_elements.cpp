@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sim/ui_elements.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The UI element manager's state of the application thread: the elements text services began
 // (each held until it ends) and what the application says about drawing candidate lists itself.

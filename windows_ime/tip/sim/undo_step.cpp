@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sim/undo_step.h"
 
 #include <algorithm>

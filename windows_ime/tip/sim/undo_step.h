@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The application's one level of undo in a context: the stretch its last text edit wrote, which
 // follows later edits as a range's anchors do (so text put in before it moves it, text put in at

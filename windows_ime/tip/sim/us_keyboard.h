@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The US keyboard layout as the simulated host's keys need it: the scan code of a virtual key,
 // and the key (with or without Shift) that types an ASCII character.

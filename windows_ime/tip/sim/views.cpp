@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sim/views.h"
 
 #include "sim/contexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A context's active view: the window it is shown in (set by the test, none by default) and the
 // layout of its text. Until the application lays the text out GetTextExt answers TF_E_NOLAYOUT;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The automation calls the native editor bridge makes of a document object model, each a whole
 // exchange: the member's name resolved (GetIDsOfNames, one name, the user's default locale), the

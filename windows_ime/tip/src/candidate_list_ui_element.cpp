@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "candidate_list_ui_element.h"
 
 #include "tip_ids.h"

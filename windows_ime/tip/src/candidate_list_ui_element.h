@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate list as the framework's UI element manager publishes it: an application that
 // draws candidate lists itself reads the texts and the selection from here. The text service

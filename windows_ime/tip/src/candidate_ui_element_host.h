@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text service's candidate list element while candidates are up: begun with the framework's
 // UI element manager once per list, updated as the list changes, ended when it goes. Whether the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the caret is on the screen, for the service to put its windows beside it: the
 // application's text layout when it has one, else the system caret, in physical pixels at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "compartment_value.h"
 
 namespace tavn::tip {

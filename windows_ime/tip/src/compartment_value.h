@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The keyboard's open/close state as the compartment holds it: a 32-bit integer, or nothing
 // before anyone set it.

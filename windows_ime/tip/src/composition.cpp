@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "composition.h"
 #include "query_interface.h"
 

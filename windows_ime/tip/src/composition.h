@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text service's one composition in the focused document: the range that holds the composing
 // text, underlined with the composing attribute, and the writes the service's answers make into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the caret goes after a write: placement never fails the write.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Commits: the composing text (or the selection) replaced by the final text, with deletions before
 // it, the caret placed inside it, or the next composition started right after it.
 #include <algorithm>

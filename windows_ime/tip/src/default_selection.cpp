@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "default_selection.h"
 
 #include "query_interface.h"

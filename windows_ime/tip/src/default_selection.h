@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The document's one selection, as the text service reads it before and after the application's
 // own edits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one display attribute the text service marks its composing text with, "composing": a solid
 // underline in the window-text colour, text and background left alone. Applications read it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A write of the text service into a document can be overtaken: the focus moves or the service
 // reconnects while the write is under way. A guard, made at the start of each write, notes the

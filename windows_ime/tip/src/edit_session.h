@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every read or write of an application's document goes through a framework edit session: the
 // work is a callable that receives the edit cookie, wrapped in CEditSession and requested with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The second connection to the service: a reader thread that long-polls what the service decides
 // by itself (late candidates, voice results, panel commits, clicks in its window), queues each as

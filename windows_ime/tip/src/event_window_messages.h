@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The private messages of the text service's event window (WM_APP + n).
 #include <cstdint>

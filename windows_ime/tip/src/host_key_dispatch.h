@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One key the service handed back to the application, waiting to be replayed: the context and
 // window it was meant for, the epochs it was made under, and the reply that carried it.

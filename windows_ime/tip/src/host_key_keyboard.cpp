@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "host_key_keyboard.h"
 
 #include "platform/host_key_replay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // While a host key is replayed the application must see the modifiers the service asked for, not
 // the ones the user happens to hold: the thread's keyboard state is overridden for exactly that

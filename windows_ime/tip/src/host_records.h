@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the text service remembers about the application between notifications: the last key it
 // let through, its last commit into a transitory context, and the shortcut presses the service

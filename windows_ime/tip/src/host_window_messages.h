@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window messages the text service watches in a transitory context's window and in a
 // watched Scintilla editor and its parent.

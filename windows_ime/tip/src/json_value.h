@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The module's own JSON reader: one reply of the service becomes a tree of values that is never
 // changed afterwards, so any thread may read it. It takes what the service writes and is lenient

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Builds the request objects the module sends to the service, member by member, in the order they
 // are added and without blanks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One key's facts as the key path collects them, from the offer to the applied answer.
 #include <cstdint>

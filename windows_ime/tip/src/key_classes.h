@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The keys and modifier bits the key path tells apart.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's answer to a key and to the other input requests, as the key path applies it.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "lang_bar_button.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text service's one button in the language bar and the taskbar's input indicator: the
 // current language's icon and short text, a left click that toggles between that language and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text service's three keyboard profiles, in the order the installer registers them.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether the module may be unloaded: no object it made is alive and no client holds a server
 // lock. Objects count themselves in their constructors and destructors, on any thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text service's own file, from which the registration and the programs it starts are found.
 #include <string>

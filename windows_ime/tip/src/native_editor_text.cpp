@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "native_editor_text.h"
 
 #include "platform/foreground_grant.h"

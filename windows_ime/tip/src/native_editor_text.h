@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text before the caret read from the focused window itself, for editors that give the
 // framework little text: Scintilla editors by their window messages, applications with a document

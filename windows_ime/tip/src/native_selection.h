@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A selection captured in a Scintilla editor, to be replaced later (by a translation, say) only
 // while the editor still shows exactly what was captured: the whole document as read then, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The object model half of the native editor bridge: the text before the caret read through the
 // automation object a window hands out for its document (OBJID_NATIVEOM), as word processors do.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "panel_targets.h"
 
 #include "tip/tsf/tsf_guids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a panel's result must land: the service's emoji, translation and screen-capture panels
 // answer later, perhaps after the application lost the focus to them, and their result is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Who the application runs as, and the service socket that identity names.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A whole buffer moved over the service's socket within a deadline: the wait for each part is
 // what is left of the time-out, so a peer that dribbles bytes gets no more time than one that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One preserved key the service asks for: its id (at most 23 bytes), key and modifiers.
 #include <cstdint>

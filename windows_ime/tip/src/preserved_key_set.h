@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The key combinations the service wants for the input method's tools, kept with the framework's
 // keystroke manager as preserved keys (they reach the text service even where the application

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether the focused field is private, from the input scopes the application declares for the
 // current selection: a password field, or a restricted one (an address, a number, a telephone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "process_facts.h"
 
 #include "ime_core/platform/process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Facts of the application process that the connection to the service depends on, each learnt
 // once and kept for the life of the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the product's programs lie for the text service: the install folder the installer wrote
 // to the machine's registry, else the module's own folder (its parent for the x86 build).

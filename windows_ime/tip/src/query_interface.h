@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // QueryInterface that keeps the failure: a null answer with success counts as no interface.
 #include "tip/com/com_ptr.h"

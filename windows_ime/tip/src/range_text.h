@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text of a range, read in pieces: whole, for comparisons with what a write expects, or up to
 // a limit, for reads that must stay small on every key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Keeps a Scintilla document alive between the capture of an editor's state and a write into it:
 // a hidden window of the editor's own class shows the document, and a reference on the module with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A commit written into a Scintilla editor at its caret without the framework: the editor's
 // state captured into a record first (with its document held), compared again right before the

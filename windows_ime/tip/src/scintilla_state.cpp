@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "scintilla_state.h"
 
 #include "platform/scintilla_calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One reading of what a Scintilla editor says of its document and selection, taken before the
 // native editor bridge acts and again after, to see that nothing moved in between.

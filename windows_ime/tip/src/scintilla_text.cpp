@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text before a Scintilla editor's caret, read with the editor's own messages: at most limit
 // characters back and four bytes for each, decoded in the document's code page, and read only
 // when the editor said the same before and after.

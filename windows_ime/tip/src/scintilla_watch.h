@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Watching a captured Scintilla selection: the editor and its parent are subclassed, and the
 // callback runs as soon as the user or the program may have moved the selection or changed the

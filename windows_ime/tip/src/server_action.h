@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One event the service pushes on the event channel, read into the record the application's
 // thread applies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The module's self-registration: its class under the classes root, with the server file that
 // holds it. Profiles and categories are the installer's.

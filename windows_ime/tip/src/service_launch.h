@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Starting the service from an application when its socket is missing, and waiting for the
 // socket to come. An elevated application never starts it; one client tries at most every 5 s;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real system under the service launch: the tick clock, the launch lock in the runtime
 // folder, the program beside the install or the module, and a start in a session of its own.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The input channel to the service: connected on demand (the service started when its socket is
 // missing), one handshake, then one request and its reply at a time on the application's thread,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one routine every request of the input channel runs through.
 #include <optional>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the service is told of where the user types: the caret, the focus, a selection, who
 // draws the candidates, and the input language.
 #include <algorithm>

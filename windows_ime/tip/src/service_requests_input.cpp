@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The key path's requests: keys, candidates, commits and what the service left pending.
 #include "request_writer.h"
 #include "service_pipe_client.h"

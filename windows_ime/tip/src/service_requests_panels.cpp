@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's own windows the user opens from the application: preserved keys, the emoji and
 // translation panels, the screen capture, and voice input.
 #include "request_writer.h"

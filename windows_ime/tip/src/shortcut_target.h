@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the document looked like just before a key went to the application as its own shortcut:
 // compared once the application has handled it, so that a composition the application moved or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one object the framework makes of the text service in an application thread: the
 // framework interfaces it implements, the state of the input method in that application, and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Activation and deactivation of the text service on an application thread.
 #include <cstdint>
 

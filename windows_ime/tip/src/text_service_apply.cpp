@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's answer written into the document inside one edit session: deletions before the
 // caret, the commit, the caret, the new composing text; then the commit reported back, so the
 // service learns only from text that really landed where it meant it to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Answers the service sends by itself (late candidates, voice revisions, panel results) are
 // written when the framework grants a write session, maybe later: everything is checked again
 // then, and the mode an answer asks for waits until no session runs.

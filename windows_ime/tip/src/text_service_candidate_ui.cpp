@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's candidate list handed to the framework's UI element, and the service told when
 // the application takes over drawing it (or gives it back).
 #include "text_service.h"

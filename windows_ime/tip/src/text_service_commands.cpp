@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the text service reads of the keyboard, and the settings program it starts.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application or another text service ended a composition.
 #include "text_service.h"
 #include "tip_log.h"

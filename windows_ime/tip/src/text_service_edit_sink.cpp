@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Edits of the focused context: the text service's own writes and their echoes are told apart
 // from the application's, whose new text before the caret the service must hear of.
 #include "event_window_messages.h"

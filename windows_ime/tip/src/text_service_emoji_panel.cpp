@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji panel: the caret's place captured before the service's panel opens, the chosen emoji
 // written there once the focus is back on that window, dropped if the user went elsewhere.
 #include "edit_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The event window: the service's events and the text service's own deferred work reach the
 // application's thread through it, never inside another edit session.
 #include "edit_session.h"

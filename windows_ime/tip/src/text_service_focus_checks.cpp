@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The predicates deferred work asks before it touches a document: is this still the focus it was
 // made for.
 #include "platform/foreground_grant.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Telling the service where the user types: the private state, the text before the caret and
 // the focused window, sent when the focus moved or the private state changed.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The framework's word that the focus moved: to another document, another context on top, or
 // away from the application thread. Each ends in a focus report.
 #include "query_interface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Traditional Mongolian in native editors: a free variation selector typed with the F, J or K
 // position changes the letter before it, and whether the next selector is "manual" depends on
 // whether the text before the caret is still what the last one left. The framework does not see

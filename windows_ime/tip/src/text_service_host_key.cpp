@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys the service hands back to the application: Backspace, Delete, Home, End and the arrows are
 // done the application's own way, replayed to its focused window as if the user had typed them,
 // with the modifiers the service asked for; the CommitApplied says whether the replay happened.

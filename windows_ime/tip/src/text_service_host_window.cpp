@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A transitory context's window, watched for the edits the application makes by itself: the
 // framework tells the text service nothing of them.
 #include "host_window_messages.h"

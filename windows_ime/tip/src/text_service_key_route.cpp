@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A key the framework offers: facts collected, the service asked, its answer applied, and the
 // key claimed or left to the application. The service decides what a key means; a slow or absent
 // service leaves every key to the application.

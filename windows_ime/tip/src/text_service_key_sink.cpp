@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The framework's key event sink: every key is first tested, then (when the test claimed it)
 // handled; the key focus coming and going.
 #include "text_service.h"

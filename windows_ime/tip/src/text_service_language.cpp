@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The language of the application: the service names it, the language bar may choose it.
 #include "language_profiles.h"
 #include "text_service.h"

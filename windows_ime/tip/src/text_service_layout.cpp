@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application's text layout: the caret is reported when a layout appears or changes.
 #include "query_interface.h"
 #include "text_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The keyboard's open/close state: native input when on, Latin pass-through when off.
 #include "compartment_value.h"
 #include "text_service.h"

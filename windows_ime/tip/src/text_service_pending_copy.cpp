@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An application that ends the composition to copy it leaves the document as it was: the
 // composition is started again on the same range, so the user goes on composing.
 #include "edit_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input method's tools by key or by name: a preserved combination pressed, the language bar's
 // click, the service's InvokeAction. Most go to the service as a PreservedKey request whose answer
 // is applied like a key's; voice input keeps its own state around that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Input profile changes of the thread: this service's profile chosen or left.
 #include "text_service.h"
 #include "tip/tsf/profiles.h"

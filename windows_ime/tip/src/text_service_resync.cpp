@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keeping the application's view of the language and native mode the same as the service's,
 // across reconnections of the channel.
 #include "language_profiles.h"

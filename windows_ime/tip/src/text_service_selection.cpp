@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text the user selected, for the service's tools that work on a selection.
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the service decided by itself, applied on the application's thread: late candidates and
 // engines, commits, clicks in the service's candidate window, selections asked for, notices and
 // web addresses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A key the service left to the application as its own shortcut (select all, copy, paste, undo):
 // the document is recorded before the application handles it and compared after, so that a
 // composition the application moved or ended is settled rather than believed in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text just before the caret, which the service reads to continue a word or a sentence, and
 // the space the text service committed after a candidate.
 #include "native_editor_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation panel and the screen-capture OCR panel: the selection and the document captured
 // before the service's panel opens, watched while it is open, and the result written in place of
 // that selection only when nothing changed and the focus is back on its window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ends of voice input: a voice key released, or a voice click cancelled by the user or by a
 // focus that moved on.
 #include "edit_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The voice text the service recognises while the user speaks: interim revisions show as the
 // composition of their capture, the finished one is committed and always answered.
 #include "edit_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fixed identities of the text service: its class, its profiles and the constant block they
 // share with the display attribute, the preserved keys and the language bar item.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // tip.log: the diagnostic lines of every process that loads the text service, appended to one
 // per-user file in the logs folder of the data folder, synchronously, by whoever logs. The file is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The module speaks UTF-16 to the framework and UTF-8 to the system and the service.
 #include <string>

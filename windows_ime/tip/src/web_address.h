@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which addresses the service may have opened in the user's browser.
 #include <string_view>

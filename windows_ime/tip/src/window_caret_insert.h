@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a native editor told about its caret the last time the text before it was read: enough to
 // tell later whether the caret is still where it was, and to write a commit into the editor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys the service leaves to the application as its own shortcuts while the text service
 // composes: the composition settled before the key, the document recorded and compared after it,
 // the application's selection kept, a composition it ended only to copy brought back.

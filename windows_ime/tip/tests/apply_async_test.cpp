@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Answers written when the framework grants a session later: checked again then, own writes
 // marked, refused sessions logged, and the mode they ask for written once no session runs.
 #include <gtest/gtest.h>

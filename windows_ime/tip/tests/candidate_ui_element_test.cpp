@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate list as the framework's UI element: the element an application reads, the host
 // that begins, updates and ends it with the UI element manager, and the service told when the
 // application draws the list itself.

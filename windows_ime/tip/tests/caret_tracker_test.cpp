@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The caret the text service reports to the service: from the application's layout, else the
 // system caret, with a layout sink while the application has no layout yet.
 #include <gtest/gtest.h>

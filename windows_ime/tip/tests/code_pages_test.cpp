@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conversions between a native editor's code page and UTF-16: what each page holds, what a
 // strict conversion refuses and what a lenient one keeps.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text service's writes into a document, as the application shows them: the composition
 // between ⟨⟩, the caret as |, and the composing underline as the module describes it.
 #include "composition.h"

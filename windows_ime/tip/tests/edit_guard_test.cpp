@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Guards of the text service's writes: a write may go on only under the focus, connection and
 // focused window it began with, and a guard's snapshot is the document as the write leaves it.
 #include "edit_guard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The event channel against a service of the test's own: when it connects, what it polls, what it
 // queues for the application's thread, and how it stops.
 #include "event_channel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The scripted service of the key tests with an event channel of its own: each PollEvent takes
 // the next event the test pushed (a quiet poll answers Ack after a short wait), encoded as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The event window: the service's events reach the document through it on the application's
 // thread, never inside an edit session or a write; the end of the text service's own writes and
 // the resync go through it too.

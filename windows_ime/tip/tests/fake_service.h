@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A service of the test's own on a socket in a temporary folder: it accepts connections one at a
 // time on its thread and answers each request frame with what the test's script returns (the raw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A text service activated in the simulated host with a service of the test's own that answers
 // everything and keeps each request, read back as the service decodes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the user types, as the service hears it: each focus move of the application and the
 // FocusChanged requests it gives, read back as the service decodes them.
 #include <gtest/gtest.h>

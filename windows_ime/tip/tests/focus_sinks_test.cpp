@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The framework's notifications of focus, context and edit changes: what each keeps, what it lets
 // go, and when the service hears of a new focus.
 #include <gtest/gtest.h>

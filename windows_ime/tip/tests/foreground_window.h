@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The application's window in the foreground: a visible popup of a class of the test's own, made
 // the active window; it goes, with its class, when the test ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Holds back every message of one number posted to one window, as a busy message loop would: the
 // message loop takes it and finds WM_NULL.

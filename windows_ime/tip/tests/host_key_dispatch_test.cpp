@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys the service hands back, replayed through the event window to the application's focused
 // window: Backspace with its character and the modifiers the service asked for (the user's own
 // released meanwhile and given back after), the horizontal keys' log line, the checks that refuse

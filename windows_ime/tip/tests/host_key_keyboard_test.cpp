@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The keyboard state a replayed host key is seen with: the modifiers the service asked for, the
 // right-hand keys up, toggles cleared on what is written, the real state given back, and a key the
 // user moves meanwhile kept in its new state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys through the simulated framework into the text service, the service's scripted answers
 // applied to the document, and what the service is told, as it decodes it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A text service activated on its Chinese profile against a service of the test's own that
 // answers each KeyEvent as the test scripts it, encoded as the landed service encodes answers, and

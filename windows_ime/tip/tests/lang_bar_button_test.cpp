@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The language bar's button as the bar and the user see it: its face before and after the
 // language changes, its menu and what each pick and click does, its sink rules, and its place on
 // the bar from activation to deactivation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built module loaded through its registration, as an application's framework loads it.
 #include <gtest/gtest.h>
 

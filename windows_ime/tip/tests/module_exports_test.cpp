@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared object as the framework sees it: its exports, its class object and when it may go.
 #include <gtest/gtest.h>
 

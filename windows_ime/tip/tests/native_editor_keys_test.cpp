@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys into a Scintilla editor under a transitory context: the commit goes into the editor
 // itself and the service hears the text that landed there; in traditional Mongolian a variation
 // selector is "manual" only while the text before the caret is what the last one left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A selection captured in a Scintilla editor and replaced later: what is captured, which editors
 // refuse, and a replacement written only while the editor still shows what was captured.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text before the caret read through an application's document object model, with the
 // simulated host's word processor: what a read gives, the record it fills, and that every fault
 // of the model fails the read, leaves the record empty and releases every object.

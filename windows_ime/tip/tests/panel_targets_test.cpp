@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's panels answer later, perhaps after the application lost the focus to them: an
 // emoji or a translation is written back only where the user was typing when the panel opened,
 // once the focus is back there, and dropped (and for translations logged) on every mismatch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pipe_identity.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text service's end of the service socket, against listeners and peers of the test's own.
 #include "platform/pipe_socket.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tools' key combinations kept with the framework: the modifiers translated, unknown ids and
 // refused combinations logged and skipped, every registration replacing the one before.
 #include "preserved_key_set.h"

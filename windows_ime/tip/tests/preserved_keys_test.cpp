@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tools' keys and actions through the text service: a preserved combination pressed, the
 // voice key held and let go, the key focus lost, the service's InvokeAction, Escape during a voice
 // click; each with what the service is asked and what the document shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A range read up to a limit, as the commit read-back and the text before the caret read it: the
 // whole text when it holds at most the limit, in pieces of 256 units, and false one unit past it.
 #include "range_text.h"

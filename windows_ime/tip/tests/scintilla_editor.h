@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A simulated Scintilla editor as an application shows one: a child of the application's window
 // in the foreground, with the keyboard focus; the class is registered for the test and goes with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A commit written into a Scintilla editor natively: which editors and texts are refused before
 // anything is written, a write that the application's own change overtook, the read-back, and the
 // document held in between.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text before a Scintilla editor's caret, read with the editor's messages: how much comes
 // back, whether it reaches the document's start, which editors refuse, and the record a native
 // insertion would start from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A captured Scintilla selection watched through the editor's and its parent's messages: what
 // makes the callback run, what does not, and the subclasses living as long as the watch.
 #include <gtest/gtest.h>

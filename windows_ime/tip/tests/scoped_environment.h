@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Environment variables set for one test and put back as they were, in the reverse order.
 #include <memory>

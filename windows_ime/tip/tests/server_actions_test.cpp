@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Each kind of event the service sends, applied on the application's thread: what the document
 // shows, what the service is asked or told, and what is refused.
 #include <gtest/gtest.h>

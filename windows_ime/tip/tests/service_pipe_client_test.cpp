@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input channel against a service of the test's own.
 #include "service_pipe_client.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text service's Chinese profile as the framework reports the active keyboard.
 #include "sim/tip_profiles.h"

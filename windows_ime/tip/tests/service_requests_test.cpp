@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every request of the input channel as the service reads it, and what each sender makes of the
 // service's answer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated application's accelerators in its document windows: Ctrl+A, C, V and Z taken by
 // its own message loop after the key sink (and after a WH_GETMESSAGE hook's rewrite) and sent as
 // commands instead of reaching the window, the commands' work through the clipboard and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // OnEndEdit after the text services' sessions and the application's own edits, and what its
 // record answers.
 #include <gtest/gtest.h>

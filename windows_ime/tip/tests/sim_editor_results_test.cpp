@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A transitory document over a simulated Scintilla editor: the text service's commit goes into
 // the editor once no composition is live, and the line shows the composition at the editor's caret.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The thread manager's notifications: document stacks, the focus among documents with their
 // windows, and the thread focus with the window system's foreground.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated host's key flow: keys injected with their scan codes, taken from the thread's
 // queue, offered to the key event sink (test call, then the real one), and what is left reaching
 // the application's document window, which types, deletes and moves the caret.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-tip-sim's language bar actions: how they are written, and the lines printed after each.
 #include <gtest/gtest.h>
 

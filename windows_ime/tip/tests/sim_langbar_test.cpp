@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated language bar: the item manager a text service adds its button through, and the
 // user clicking the button, opening its menu and reading what it shows.
 #include <gtest/gtest.h>

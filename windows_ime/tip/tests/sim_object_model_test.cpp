@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated word processor's object model as an automation client meets it: names, flags and
 // arguments as automation passes them, one document object, and the window that hands it out.
 #include <gtest/gtest.h>

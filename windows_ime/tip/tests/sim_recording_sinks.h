@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A sink for the thread manager's and the contexts' notifications that writes down what it
 // hears, in order, naming the document managers and contexts as the test named them; for an

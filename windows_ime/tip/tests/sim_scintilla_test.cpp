@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated Scintilla editor the bridge's tests run against: characters in its code pages,
 // documents shared between windows and alive while one holds them, and the notifications its
 // parent hears.

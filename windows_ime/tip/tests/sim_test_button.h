@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A language bar button of the tests' own: it answers as the test scripts it and writes down what
 // the bar asks of it. As an ITfSource it takes one ITfLangBarItemSink under a fixed cookie.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An edit session that runs a test's callable and remembers the cookies it was given.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The key script of tavn-tip-sim with its focus moves, and the candidates line it prints.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // When a typed key has had its effect: the rule over the marks taken before its press, and the
 // wait that pumps until then, on a clock and marks of the test's own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated UI element manager: what it keeps, what it refuses, and how an application that
 // draws candidate lists answers a text service.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text before the caret as the service gets it with a focus report or a key, and the space
 // the text service committed after a candidate.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A text service of the module's code in this process, with a simulated host to activate it in
 // and its log read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text service and the service agreeing on the language and the native mode: resyncs, the
 // language bar's choice, profile changes and reconnections, against a service of the test's own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text service's view of the keyboard's state, of the profiles and of the keys.
 #include <gtest/gtest.h>
 

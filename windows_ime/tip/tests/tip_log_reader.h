@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The messages of a tip.log the tests aimed at a folder of their own, without time and ids.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The built TavnTip.so, loaded as the simulated host loads a text service.
 #include <expected>

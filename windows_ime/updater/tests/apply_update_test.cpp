@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shutdown/apply_update.h"
 
 #include <gtest/gtest.h>

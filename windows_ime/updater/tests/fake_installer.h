@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Installers for tests: shell scripts that record their arguments and the package they were
 // handed, then report a scripted result on descriptor 3 or as their exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A scripted OS for the service stop: a clock that moves only when waited on, processes that end
 // at scripted times, the socket's current server, the service's lock file, the machine hive's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stop of a real tavn_service by the real updater: the service started from an install folder
 // of its own with tavn_updater beside it, and a machine hive naming that folder. The updater never
 // kills: the service ends because it was asked to, or it goes on answering.

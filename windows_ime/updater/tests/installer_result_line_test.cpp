@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installer's result line: only one decimal number of 32 bits is a result; anything else
 // leaves the exit status to count, so that a garbled line can never read as a success.
 #include "platform/installer_result_line.h"

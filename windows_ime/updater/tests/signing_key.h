@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A throw-away Ed25519 release key made at run time, so that no private key is ever kept in the
 // tree: its public half as update-signing.pem text, and signatures of any bytes.

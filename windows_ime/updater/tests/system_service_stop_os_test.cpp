@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real OS layer of the service stop, on files, sockets and processes this test makes in its own
 // temporary folders: what each call answers is what the branch tests' stand-in promises.
 #include "platform/service_stop_os.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installer package's fetch against a loopback HTTPS server: what the release record must
 // hold, when a package on disk is reused, how a fetch is resumed, checked and put into place, and
 // that two fetches of one release at once download it once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_updater as the installer and the user run it: a release server over TLS with the test's CA,
 // a data folder, an install folder with the release key and a stand-in msiexec, and a runtime
 // folder of its own, so that no service of the user running the tests is ever found.

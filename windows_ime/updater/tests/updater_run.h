@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // tavn_updater run as a child with an environment of the test's choosing: its standard output and
 // error apart, the result line it writes on descriptor 3, and its exit status.

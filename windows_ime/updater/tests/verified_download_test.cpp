@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The way from a release record to a package that may run, against a loopback HTTPS server: where
 // the package's signature is fetched from, and that what is verified is the one file the download
 // read, with its digest read once.

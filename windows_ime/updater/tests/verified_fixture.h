@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A package written into an update folder and put through the real checks with a run-time release
 // key: the launchers take nothing else.

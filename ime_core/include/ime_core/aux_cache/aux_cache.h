@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Aux cache files: little-endian sections that the engine writes itself and maps on later loads,
 // so that tables otherwise built from text assets and the lexicon are read in place. A file that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Exact-key lookups over the engine's sorted string tables: a key list (one value per entry, a
 // key may repeat) and a key-id table (one entry per key with its list of values). Both read the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two key tables of the engine's indexes, keys always in bytewise order:
 //  - KeyList: one entry (key start, u32 value) per key; equal keys repeat, one entry per value.

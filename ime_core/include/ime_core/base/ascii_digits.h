@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ASCII digits eight bytes at a time, for readers of long runs of decimal numbers. Functions that
 // take `at` read exactly eight bytes there: the caller makes sure they are there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Little-endian reads and writes of file data. The load_* forms are for bytes whose bounds were
 // already checked; the read_* forms check and answer nullopt instead of reading outside the data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Text order of the system: unsigned bytes over the common length, then the shorter first.
 // std::char_traits<char> compares as unsigned char, so string_view's own order is exactly this;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An optional byte that another thread may set to stop a long operation; non-zero means
 // cancelled. Operations read it at every loop step and end with no partial result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Assembles a file into the program image as it is, between the symbols <symbol>_begin and
 // <symbol>_end: no compile-time string literal of its size, no copy at start-up. For asm() at

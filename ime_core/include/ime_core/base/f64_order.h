@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A deterministic order of binary64 values for sorts whose result must not depend on the sort:
 // the bits mapped so that signed comparison orders them, -0.0 before +0.0 and NaNs at the ends.

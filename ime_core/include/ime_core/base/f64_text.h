@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Binary64 as text: the shortest digits that read back to the same value, laid out without an
 // exponent (1.2345678901234567e19 is "12345678901234567000", 1e-7 is "0.0000001"). Negative

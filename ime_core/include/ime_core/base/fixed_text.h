@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Text fields of fixed width in binary headers.
 #include <cstddef>

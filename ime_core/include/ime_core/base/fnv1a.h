@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // 64-bit FNV-1a: the lexicon checksum and the cache fingerprints.
 #include <cstdint>

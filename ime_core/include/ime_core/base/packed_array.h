@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Arrays of the engine's index tables. Each is held either by the table itself (built in memory)
 // or in place in a mapped aux cache that it keeps alive; readers cannot tell the two apart. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Locks that remember a holder which left by exception. The guarded state may be half-updated
 // after such an exit, so every later locker is refused with LockPoisoned until an owner that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Errors are values. Most operations of the system fail with one text, written exactly as the
 // system words it; those use Result<T>. Operations with structured errors use std::expected directly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The process id that staging files carry in their names, so that a later start can tell the
 // leftovers of a process that has ended from the files of one that is still writing them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Hash maps and sets keyed by text, looked up by std::string_view without building a string.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // UTF-8 checks, decoding, character walks and counts for text that came from files or users.
 #include <cstdint>

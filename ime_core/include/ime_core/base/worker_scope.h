@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Named worker threads whose failures come back when they are joined. No worker outlives its
 // scope: the destructor joins whatever join_all() did not. Each worker returns Result<T>; a

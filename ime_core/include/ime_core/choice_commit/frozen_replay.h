@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Replaying a frozen choice: a record sealed when its candidate was shown may be learned from only
 // while the current engine still derives the same path from the same query. The replay rebuilds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Learning one accepted Chinese choice built only from native candidates: the target is the
 // frozen record of a candidate that read the whole query, the whole-word record of a reading the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The weight solve's decoder in production: the realtime query of the target's view with its
 // retained pool (no cancel flag, not strict), and the frozen replay of the target's record on a

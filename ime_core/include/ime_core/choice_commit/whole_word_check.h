@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two steps between a validated choice and the weight solve: the target of a chosen word that
 // the user words or the lexicon know, read as one native arc over a query's whole input, and the

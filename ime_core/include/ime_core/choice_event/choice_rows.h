@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a session's shown page was made of: each shown row tied to the engine's page row it came
 // from, or kept as the session's own text, and the comparable view of a page row.

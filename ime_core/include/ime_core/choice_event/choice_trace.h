@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One Chinese composition of one session, from its first candidate query to its commit: how the
 // keys changed, which pages were shown, which rows consumed a prefix of the keys and which of

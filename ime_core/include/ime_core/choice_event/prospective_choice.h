@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a Chinese commit proves before anything is learned: the committed text is the texts of
 // the selected rows followed by the terminal text, and the application's text holds it at the

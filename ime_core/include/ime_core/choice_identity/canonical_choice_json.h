@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The canonical JSON of a native choice: the bytes its identity digest hashes, so every byte of
 // it is fixed (key order, number forms, the realtime string writer).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The identity digest that binds a native choice to the query it was published for.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the keys that a joined choice's selections consumed stand for the committed key string:
 // the two texts and the ranges of one that stand for ranges of the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Tying one arc of a joined choice back to the committed key string: every syllable of the arc's
 // reading must land, in order, on a syllable edge of the committed keys' parse that agrees with the

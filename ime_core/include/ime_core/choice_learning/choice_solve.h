@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The exact fit of the choice weights to a user's choice: for every equivalent query (target) the
 // chosen path must beat every competing complete path the decoder scores by a margin of 1,

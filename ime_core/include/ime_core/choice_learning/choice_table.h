@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writing the choice table of an engine view (view_choice_table reads it): that of its user model,
 // or that of its lexicon maps when no model is attached. The table's holder is copied first when

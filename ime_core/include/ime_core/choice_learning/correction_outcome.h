@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a weight solve ends with: its counters when it fitted the weights, or why it could not,
 // a message or the proof that no weights satisfy the choice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The solve's exact view of a decoder path: its exact score at a weight point, and an exact bound
 // on how far the decoder's binary64 ordering score can lie from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writing a pass's rounded weights into a working copy of the choice model as the committing
 // writer's signed contribution: each writer owns an exact contribution per feature, a feature's

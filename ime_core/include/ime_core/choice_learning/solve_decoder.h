@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the weight solve reaches the realtime decoder: one decode of a query on the engine as its
 // weights now stand, and the replay of a target's record with its path scored word by word. In

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The proof that cuts admit no point: non-negative multipliers whose combination of the cuts'
 // normals is zero while the combined right-hand side is positive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The point of smallest Euclidean norm that satisfies every cut, found in exact rationals by the
 // dual active-set method of Goldfarb and Idnani and returned with a certificate it has checked

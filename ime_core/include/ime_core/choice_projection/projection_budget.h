@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The time and step budget of one job's preparation, lent to every step that may run long: the
 // weight solve and each exact projection take their steps from it and test its time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A vector over many coordinates of which each use touches only a few: a coordinate belongs to
 // the current use when its stamp equals the current generation, so nothing is cleared between

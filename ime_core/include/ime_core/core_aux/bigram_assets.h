@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Weighted word associations read from two asset files: the stem bigram table (texts with
 // weights grouped under a key) and the number bigram list consulted after a number.

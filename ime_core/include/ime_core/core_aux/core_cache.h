@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The core cache "<lang>_core.aux": the indexes derived from the lexicon alone, the phrase table
 // and the stem bigram table in 26 sections, mapped in place at load instead of being rebuilt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The reading cache "<lang>_reading.aux" of a zh engine: the reading index as built from
 // "_reading.tsv", viewed in place by later loads instead of parsing the table again. It holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The s2t cache "<lang>_s2t.aux" of a zh engine: the simplified/traditional tables read from
 // "_s2t.tsv", the rows viewed in place by later loads instead of being parsed into a hash map.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The segmentation cache "<lang>_segmentation.aux" of a zh engine: the segmentation model's
 // per-word counts read from "_segmentation.tsv" and the prediction order built beside them,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The hash of an asset table's bytes that the caches built from a table carry in their
 // fingerprints: every load hashes the whole table, so it must be cheap per byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translit cache "<lang>_translit.aux" of a zh or mvf engine: loaded in place of parsing
 // "_translit.tsv" when it is valid for this lexicon (and syllable inventory), written after a

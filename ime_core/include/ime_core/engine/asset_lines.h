@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Line and field walks shared by the asset file readers. Lines end at a line feed with one
 // carriage return before it dropped; a last line needs no line feed and a final line feed makes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The load steps that turn a language's small asset files into engine tables. Each takes the
 // engine while its loader holds the only reference and the full path of its file; an absent,

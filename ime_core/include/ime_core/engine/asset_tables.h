@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Lookup tables read from a language's small asset files: suffixes of agglutinative languages,
 // blocked words and associations, key alternatives, merges of learned words, the GB2010 table and

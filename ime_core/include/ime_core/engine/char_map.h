@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Rewriting a text character by character through a character table, such as the Chinese
 // engine's traditional-to-simplified table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which texts complete what the user has typed so far: one query over the loaded engine of any
 // language that pools candidates from the vocabulary, the context, the user's words, stem and

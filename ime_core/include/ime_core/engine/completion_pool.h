@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the sources of one completion query share: the pool of candidates with their raw scores
 // and the two sets that may lift a candidate to the head of the list, and the values every

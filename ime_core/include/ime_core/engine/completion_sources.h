@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The completion query's own sources: vocabulary words that start with the query, the context's
 // continuations, the user's learned words, the Tibetan syllable typed so far and the candidate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the user has taught about the end of the context: learned and recently typed next words,
 // and the blocked phrases and continuations that must not be offered after it.

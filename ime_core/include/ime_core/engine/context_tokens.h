@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text before the caret as the words a query's language model counts: context texts cut into
 // tokens, tokens mapped to word ids, and the Chinese tail of the context.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the typed text may go on apart from the n-gram model: the rests of vocabulary words that the
 // context's trailing text begins, and the user's learned next words that are candidates already.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The indexes derived from the lexicon alone, one builder each, and the two extra-string tables.
 // Builders read the lexicon only and fail with the lexicon's damage text when a read through a

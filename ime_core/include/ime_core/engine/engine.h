@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One loaded language engine. It is written only while its builder holds the only reference;
 // once shared it is immutable and read by any number of threads without locks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What an engine owner holds: the shared engine, the learned state beside it and the owner's
 // settings. Copies share the referenced parts; the layer and the overlay list change copy on write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Builds one language's engine from its IMLX lexicon and the asset files beside it.
 #include <filesystem>

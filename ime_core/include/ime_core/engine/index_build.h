@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two index-building steps of an engine load and how they spread over worker threads.
 // Small inputs stay on one thread; the split points and the worker count are injectable so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Completion through the transliteration key table, which lets a language be typed on a Latin
 // keyboard: whole-key and key-prefix lookups, the Latin-key source with its promotions, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Load step of the reading table "<lang>_reading.tsv" of a Chinese engine.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One canonical form per language for words that are learned or looked up among learned words,
 // so that the same word always lands on the same key.

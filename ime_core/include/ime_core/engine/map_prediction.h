@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Next words from the lexicon's maps: every engine but a Chinese one over a version 5 lexicon.
 #include <cstddef>

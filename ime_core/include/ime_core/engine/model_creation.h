@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A new, empty user model of a language with the block lists of the language's "_block.tsv".
 #include <filesystem>

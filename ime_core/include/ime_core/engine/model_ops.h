@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine's operations on a language's user model besides learning: binding a new model to
 // its store path, clearing it, recording a rejected candidate, and listing learned words for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Suffix words of a traditional-script Mongolian lexicon, sorted into lists by vowel-harmony
 // gender and stem ending (MvfSuffixLists). A suffix is a vocabulary word of its own that begins

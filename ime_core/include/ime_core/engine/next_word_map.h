@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which words follow the context words, with a score each: from the lexicon's successor rows of
 // the last word and of the last two words (relative frequencies, absolute discounting over the

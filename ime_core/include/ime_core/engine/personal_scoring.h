@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's learned words and the recency cache as probabilities, and their blend into a base
 // probability: what prediction and completion add to the engine's own model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Letter codes for the lexicon's multi-word phrases, read from "<lang>_phrase_code.tsv" and
 // merged into the engine's phrase table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Collects phrase records per key while a phrase table is built, then keeps the best of each key:
 // value descending, ties by text, each text once per key, at most a fixed number. Equal texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Completion from the tables that map typed keys to texts: the lexicon's phrases that start with
 // the query, phrase codes that expand an abbreviation, the first words of whitelisted phrases at a

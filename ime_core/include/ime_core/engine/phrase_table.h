@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase table: distinct keys in bytewise order, each with a list of (text, value) records.
 // Owned, records with equal text share one immutable text object; or mapped, with 12-byte records

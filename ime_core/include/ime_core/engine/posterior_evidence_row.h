@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One row of prior and personal-evidence weights, checked before realtime decoding divides by its
 // total.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which words the user is likely to type next after the committed context: one query over the
 // loaded engine, the user's learned words and the recency cache, for every language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every word id of a lexicon, most frequent first, as Chinese prediction walks them.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which vocabulary words the user may be typing: short keys are answered from the engine's
 // precomputed prefix table, longer keys from the sorted vocabulary.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The probability context of a query, made from the prior rows of its last two context ids.
 #include <cstdint>

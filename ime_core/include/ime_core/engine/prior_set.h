@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The n-gram rows in front of a scored position: the trigram row of the two previous words and the
 // bigram row of the previous word, each as word probabilities with a backoff weight. Versions 1-4

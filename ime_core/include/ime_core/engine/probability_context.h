@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The n-gram probability context of a query: how a word's unigram share is adjusted after the
 // last context words. Built per query (from the engine's prior rows) and read by the queries.

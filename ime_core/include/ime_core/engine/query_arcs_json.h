@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The action array of a candidate's display part, as the engine's query calls write it:
 // [{"w":text,"s":score with 12 decimals[,"p":readings][,"t":tokens]}].

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The probability context a query prepares from its context words, with a cache of lower-order
 // contexts that lives for that one query.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The estimate that orders unfinished lattice paths: how likely the best word among a range of
 // translit key entries is, from maxima of the word counts over runs of entries computed once per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How likely each spelling of a word is: for every word, the natural log of each spelling's
 // share of the word's weight. Lattice rows add these to their scores, on every key.

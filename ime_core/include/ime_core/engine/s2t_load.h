@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The s2t step of a load with the s2t cache beside the table.
 #include <cstdint>

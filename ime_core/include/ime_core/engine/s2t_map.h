@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The simplified -> traditional rows of "_s2t.tsv": one text per simplified key. Held in memory
 // while rows are added (by the reader, or row by row), or viewed in place in the s2t cache, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Maps from a candidate text to its score, as the query roots build them, and the orders their
 // lists are sorted in. Every order here is total even over NaN, so no comparator ever sees an

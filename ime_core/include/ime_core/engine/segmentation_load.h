@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The segmentation step of a load with the segmentation cache beside the table.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Next words of a Chinese engine over a version 5 lexicon: its source model's probability context
 // blended with the context's personal evidence and the recency cache.

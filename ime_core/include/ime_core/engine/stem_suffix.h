@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Stem-and-suffix forms for the suffixing languages (Mongolian in both scripts, Uyghur, Kazakh):
 // a typed text that is no word is read as a vocabulary stem with a suffix one edit away from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Completion of an inflected form: the typed text read as a known stem followed by the start of a
 // suffix, or of two chained suffixes, completed from the suffix tables when the vowel harmony of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Tibetan words and phrases of several syllables found by the string of their syllables' root
 // letters: the phrase table of a bo lexicon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Inflected words typed as Latin keys: the key table lists stems, mostly not their inflected
 // forms. A typed key is split into a stem key the table knows and a remainder that is the code of

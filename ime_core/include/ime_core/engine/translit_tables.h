@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The tables made from a language's "_translit.tsv" (rows: word TAB key [TAB ...]): parsed
 // items, the translit key list, the prefix buckets of the keys and, for mvf, the phrase

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Guesses of what the user meant when a typed text is slightly wrong: confusable letters of each
 // script, the keyboard neighbours of the key map, letters writers tend to leave out, doubled and

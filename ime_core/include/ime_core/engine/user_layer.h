@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Learning beside a read-only engine: the recency cache and volatile learning of the handle's
 // user layer, and learning into an attached user model with its pruning. Everything here runs on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Word lookups and the probabilities the queries weigh words by. Every read of the lexicon is
 // checked: damaged data answers the damage instead of a number.

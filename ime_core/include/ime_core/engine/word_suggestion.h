@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Contextual suggestions for a word just typed: the word itself and much more frequent words a
 // small edit away when it is a word; otherwise corrections and completions weighted by how likely

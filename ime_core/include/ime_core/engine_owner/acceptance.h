@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Learning from a commit waits until the application holds the committed text. Acceptance proves
 // that the prepared learning still matches the owner (the same owner, the same writer authority,

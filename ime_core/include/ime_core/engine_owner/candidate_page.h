@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A Chinese candidate page: a snapshot of an owner taken for one request (the query handle), the
 // realtime product of the request's keys checked against the page contract, the shared record of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the choice commit job hands native choice learning of an accepted choice.
 #include "ime_core/choice_commit/native_choice_commit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a Chinese choice or an imported word may teach the engine: whether a text may be learned
 // at all, and the reading of a short native text kept in the choice table's registered readings,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The single owner of one loaded engine and its user model: whether learning reaches a file or
 // stays in memory, who writes the model, and the numbered queue of changes that the language's

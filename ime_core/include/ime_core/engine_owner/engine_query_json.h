@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine call surface's query calls: texts as the caller hands them over (NUL-terminated,
 // possibly missing or ill-formed), results as JSON arrays of {"w": text, "s": score}.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The call surface's per-thread last error: a failing call leaves its text here, and the caller
 // reads it on the same thread. Texts the surface is handed are read, and texts it hands out are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whole-file operations on a language's user model from outside the engine: importing a model
 // text, importing one only when no model exists yet, resetting, and taking a snapshot. Plain calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every failure of an owner, a job, a query or a choice event, with the status code the call
 // surface answers for it and the diagnostic text it leaves behind.

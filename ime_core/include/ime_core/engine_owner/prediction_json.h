@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two JSON texts of a Chinese prediction as the call surface hands them out: the rows, and
 // beside them the certified intervals of each row, in the same order so that row i pairs with

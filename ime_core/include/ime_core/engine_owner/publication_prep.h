@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Before an owner may adopt a job's changed view: the writer transaction must belong to the model
 // the query view shows, and the candidate view may differ from the query view in its model only.

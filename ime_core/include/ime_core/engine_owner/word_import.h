@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Readings for the words a user imports into a Chinese engine: a new word of two to eight
 // Chinese characters reads as the best reading of each of its characters, joined.

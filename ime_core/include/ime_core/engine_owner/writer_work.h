@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One owner job on its way through the language's model-writer thread: taken under the owner's
 // mutex, prepared outside it, published under it, made durable outside it and acknowledged under

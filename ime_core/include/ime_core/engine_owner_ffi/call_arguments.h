@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How every call of the engine call surface reads what it is handed. Each reader leaves its
 // failure text in the calling thread's last error, so its caller only answers -1.

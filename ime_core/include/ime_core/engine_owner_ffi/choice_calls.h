@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The calls that tie a session's shown page to its choice trace: publishing the rows the user
 // saw, the row action of each, and the row comparison of two publications. Each answers a status

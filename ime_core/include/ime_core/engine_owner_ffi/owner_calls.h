@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine owner's calls of the call surface: creating and freeing an owner, its close, its
 // view revision and whether changes are pending, and the job calls that queue a change of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate-page calls of the call surface: a query handle taken of an owner under its mutex,
 // then, outside every owner lock, the page built from it and read out. Each answers a status code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The prediction calls of the call surface. predict_call gives the engine's next-word predictions
 // after a list of context texts; predict_json_call gives the Chinese prediction after the text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two read-only query calls of the call surface: completion of a typed text and word
 // suggestions after context words, each as the JSON array [{"w":..,"s":..},...]. They take a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The model-writer thread's calls: one job at a time is taken, prepared, published, made durable
 // and acknowledged, each step handing its record to the next through a handle slot. Taking,

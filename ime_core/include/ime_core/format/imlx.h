@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The IMLX lexicon file: header, sections and the checks made when it is opened.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Read operations on an opened lexicon. They read the map directly and allocate nothing
 // (word_prefix_range builds one key). Versions 1-4 are only layout-checked at open, so every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One observed row of a version 5 lexicon's source model, checked against the engine's retained
 // mass for it. Its entries stay in the lexicon map, so a row must not outlive its engine.

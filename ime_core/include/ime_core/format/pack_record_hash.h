@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The FNV-1a state of a lexicon header with its digest field (bytes 40 to 47) left out: the
 // start of the file digest, which continues over the bytes after the header in file order. The

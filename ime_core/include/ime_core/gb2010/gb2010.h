@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Traditional-script Mongolian rewritten for applications that expect the GB2010 form of Unicode
 // ("gb2010") or the variant of older Android-based systems ("android"). Only runs of Mongolian

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // English words and emoji mixed into the Chinese candidate list while Latin letters are typed:
 // the compiled-in word and emoji tables, their indexes built once per process, the lookups and

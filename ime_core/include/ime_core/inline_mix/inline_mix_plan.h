@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where an English word and emoji go among the Chinese candidates: decided from the typed keys
 // and the candidate texts alone, so the connection thread and the candidate worker decide alike.

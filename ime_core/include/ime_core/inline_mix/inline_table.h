@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An open-addressing index over a table of TAB-separated text rows that stays in the program
 // image: a slot holds only a row's offset, and rows are re-read from the text at lookup, so

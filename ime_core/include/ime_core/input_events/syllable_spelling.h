@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One way of typing one pinyin syllable. The input-event support fingerprint hashes every field,
 // so assets prepared for another spelling table are recognised.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service side's strict JSON reader. Numbers are kept as written so that each format decides
 // how to read them (u64 exactly, i64, or binary64); object members are kept in the order written,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Values built in code rather than parsed: a number holds the text it is written as.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Records read straight from a JSON text, front to back, without building its tree: for readers on
 // hot paths. The cursor reads only texts that parse_json accepts, and reads their records as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Words for what is wrong with a JSON text, for the error texts and warnings of readers that turn
 // JSON into records: where a parse failed, and what a value was when it was not what was wanted.

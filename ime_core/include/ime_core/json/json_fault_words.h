@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fault words of the readers whose peers word a fault by what was found and what was
 // expected: "invalid type: floating point `24.0`, expected u32", "trailing characters at line 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Records read out of parsed JSON: an object by member names, or an array giving the fields by
 // position in the record's order. Members a record does not list are ignored; a listed member

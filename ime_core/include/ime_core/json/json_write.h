@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The standard JSON string literal of the service's own files and records: the two-character
 // escapes (\" \\ \b \f \n \r \t), other characters below U+0020 as \u00xx (lower case), every other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The lexical prefix index of a Chinese engine's translit key list: a trie over the
 // apostrophe-separated pieces of the stored spellings. Each node is a spelling prefix ending at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translit key list: stored spellings (keys) with word ids, sorted by key bytewise and then by
 // word id; equal keys are not merged. A Chinese engine keeps the lexical prefix index of its keys

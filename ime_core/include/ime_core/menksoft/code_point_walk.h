@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Code point texts for the script conversions, which walk their input with CodePointWalk (base):
 // they must never fail and must copy what they do not convert byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Traditional-script Mongolian between Unicode and the Menksoft glyph codes U+E234..U+E34F (one
 // private-use code per drawn glyph), and two text clean-ups used on the same roads. All of them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Publishing a changed user model under a writer lease: the change is checked against what the
 // lease's purpose may touch, a pending journal is written to the ownership record, the staged file

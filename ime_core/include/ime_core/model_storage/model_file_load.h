@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Opening a language's model file. A file that cannot be read as a model must not block the
 // store, nor be lost: it is renamed aside under a name that keeps it, the reason is logged, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Two-phase writes of a user model file: the bytes are written, hashed and flushed in a staging
 // file beside the destination, and only then renamed over it, so a reader sees the old file or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Removal of the files a dead writer left beside a model file: its staging files and the
 // temporary, corrupt and staging files of older stores. It only deletes, and deletes nothing when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Latin key strings of the traditional-script Mongolian letters U+1820..U+1842: three single-letter
 // romanisation schemes (tables 0 to 2) and three tables of two-letter romanisations (3 to 5) that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Latin keyboard spellings of native Mongolian entries, so that an entry can be found from any of
 // the ways users type it, and the word cutting of entry texts for the candidate overlay's index.

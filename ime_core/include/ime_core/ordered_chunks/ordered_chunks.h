@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A list of items cut into at most four consecutive chunks: the first runs on the calling thread,
 // the others on workers that live only for the call, and the results are taken strictly in chunk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The forward search's table of transition scores of many words under many contexts, filled in
 // ordered chunks of words: entry i x m + j is word i under context j, the same for any number of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one-line JSON form of a scored candidate row, shared by the decoding, query identity and
 // prediction outputs.

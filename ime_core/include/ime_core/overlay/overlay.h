@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Candidate overlays: small named word lists laid over an engine's own lexicon (hot words, cloud
 // lexicon words). An overlay is immutable once built and shared by reference; the engine's list of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Building an overlay from its text: one entry a line (text, reading, score, tab-separated) and
 // directive lines beginning with "#".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine's side of overlays: installing a built overlay in an owner's handle and collecting the
 // candidates that all overlays of a handle offer for an input.

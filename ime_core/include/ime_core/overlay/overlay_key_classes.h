@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Typed letter keys prepared for the overlay matcher. The matcher reads folded text, so the packed
 // classes travel with that text: each key's class says how the matcher sees it.

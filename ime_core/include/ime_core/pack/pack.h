@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The dictionary pack container "<lang>.imp": a 96-byte header, a table region with the member
 // entries and names, then the members, one zstd frame each. The reader checks the header, the

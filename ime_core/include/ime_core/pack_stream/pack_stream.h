@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Extraction of a dictionary pack's members into plain files. Every member is decompressed into a
 // private staging folder, checked by its kind on the way, verified once written, and moved into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's learned next words after the end of the Chinese text before the caret, and the
 // all-Chinese ending test that decides which learned previous words count as that end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The graph of syllable edges over a raw Chinese key string: which runs of keys can stand for
 // which syllables, with fuzzy pairs, abbreviations and typo corrections, plus the unfinished last

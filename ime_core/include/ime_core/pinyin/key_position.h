@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small lookups on the results of Chinese key parsing and on stored spelling lists: the layout a
 // range of keys is read under, node numbers as key positions and byte offsets, and the stored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small value types shared by the pinyin inventory, the key parser and their readers.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Pinyin typed with v for u-umlaut after j, q, x and y, where the umlaut is never written.
 #include <string>

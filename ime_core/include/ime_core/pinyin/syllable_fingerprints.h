@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Digests that identify what a syllable inventory means, so that data built against another
 // syllable mapping or another spelling table is recognised: the syllable list with the letter key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fixed knowledge of Mandarin pinyin that every Chinese key string is parsed against: the 414
 // syllables, every way each may be typed, what each spelling becomes under the three keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Hash-map keys of the pinyin tables, looked up by views so that a lookup on the key path never
 // builds a string.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Starting another program with pipes on its standard input and output, and waiting for it to end.
 // The program gets an argument vector, never a shell line; descriptors of this process other than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Opening files and moving bytes through their descriptors. Interrupted calls are resumed, so no
 // caller sees EINTR. Failures are the OS text (os_text), except where a caller must tell errno

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A lock over a lock file, shared between processes and between threads of one process (each
 // FileLock object is its own holder). flock locks belong to the open file, so two objects over the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Durable file updates: a reader sees either the old file or the new one, never a torn write,
 // and the change survives a crash once the call returns. Error texts are the OS messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Folder and name operations the standard library has no form for: a metadata probe that follows
 // links, a folder made with given permissions, a rename that never replaces (and its stand-in where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which loaded file (the program or a shared library) holds an address: for a library that keeps
 // its data beside itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Read-only memory map of a whole file. The map lives as long as the object; moves keep it.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Random bytes from the kernel's generator (the stand-in for BCryptGenRandom).
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text of an OS failure. Every error that comes from the OS reaches the user through this one
 // function, so the same errno reads the same wherever it was met.

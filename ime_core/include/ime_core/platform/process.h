@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the running process can ask about itself (its environment, its id) and do to itself.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How many threads the machine can run at once; sizes worker fan-outs.
 

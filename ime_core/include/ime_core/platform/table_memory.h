@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Zero-filled memory for a large table read and written at scattered places: where the system
 // allows, it is backed by huge pages, so that a pass over entries far apart takes a few address

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Sole owner of an open file descriptor: closes it when dropped, so no path of an operation that
 // hands a file to another thread or returns early can leak it.

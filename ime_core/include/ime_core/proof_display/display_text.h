@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A candidate's text in its display form: the engine's display conversion table (simplified to
 // traditional) applied by greedy longest match, at most its longest source length at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the queries of one composition keep for the next key. Typing appends a key to the last
 // query's keys, so most of the last query's work stands; each stage checks that what it reads is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The choice_candidate trace lines: for each published candidate, how it was scored (from a
 // sentence, a whole-input word or a first word, with the word texts behind it), or why no single

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The order of a candidate page: the gathered candidates (the gate's anchors, whole and sentence
 // candidates, partial first words, code-table candidates, overlay words and the typed letters)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The lead list of a page as it fills: repeated texts are dropped, the typed letters yield to
 // nothing but come last, and filling stops once the caller's limit is reached.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The LM query over the first open key run: which spellings the word graph supports for the first
 // run of keys not typed as themselves, and how probable each is. A spelling is scored by the best

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The keys most likely to come next in a composition, for the work done between keys: on the
 // letter layout the letters the syllable inventory lets follow the keys, ordered by how often the

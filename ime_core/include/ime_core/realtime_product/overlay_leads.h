@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Overlay words (hot words and other installed word lists) whose spellings the typed keys match,
 // as leads in three tiers that say where a page places them. Words of the engine's catalog are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Publishing candidates: a lead item becomes the shown record, its flag byte and the native choice
 // behind it (which arcs, spellings and scores produced it), bound to the query. Also the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The realtime query from start to product: the opening steps; the word graph of the full key
 // string with its first-word scores and LM query; the cut back to the longest accepted prefix;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The preview a realtime product shows: the keys segmented as the leading candidate read them,
 // with the stretches no candidate read segmented by the input assets where they are plain keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a realtime query returns: the preview of the keys, the published candidates with their
 // flag bytes and native choices, the LM query's answers, the trace lines and the has-more flag.

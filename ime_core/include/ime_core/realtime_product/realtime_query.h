@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The entry of realtime decoding: one Chinese key string with its settings, read against the
 // engine an owner holds. This file holds the query's opening steps: the checks and early exits

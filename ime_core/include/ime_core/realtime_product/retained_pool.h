@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The retained pool that choice learning asks for when it replays a query: every sentence and
 // whole candidate as a bound native choice with the parts of its score, each checked to add up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Character mode's candidates: every first word of one character, scored against the best first
 // word, each with its native choice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One segment of an input query as a single line of canonical JSON. The text is hashed into the
 // query's identity and written into the realtime records, so its bytes never vary: fixed key

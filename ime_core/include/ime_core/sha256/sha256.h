@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // SHA-256 (FIPS 180-4): file digests of pack installation, asset fingerprints, query and choice
 // identities, overlay records and the user-model store names all hash through this one hasher.

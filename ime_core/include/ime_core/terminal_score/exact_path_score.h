@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The exact side of a decoder row: the exact value of a binary64, the exact terminal score of a
 // retained path, the features a path uses, whether two rows still mean the same path, the solve's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A decoder row's two published binary64 scores computed again from the choice weights in force,
 // in exactly the decoder's order of additions, so that a caller can compare them bit for bit.

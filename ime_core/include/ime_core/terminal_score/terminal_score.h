@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The terminal terms applied to a path score.
 #include "ime_core/base/result.h"

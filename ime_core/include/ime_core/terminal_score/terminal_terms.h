@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Up to three signed terms that end a candidate's score: the language term, penalties, bonuses.
 #include <array>

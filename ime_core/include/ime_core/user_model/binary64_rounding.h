@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one exact rounding of a rational to binary64: nearest, ties to even, by integer arithmetic
 // on numerator and denominator. A value whose magnitude rounds to 2^1024 or beyond is refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The choice section of a user model: exact per-writer weights of words and word pairs, the
 // readings registered for user words, rejected candidates and the last completed commit.

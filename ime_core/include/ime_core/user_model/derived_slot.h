@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A result derived from a model record and kept with it: set once, the first stored value wins,
 // read without locks. A copy of the record (which may then be changed) starts empty, and the slot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Exact rationals of the choice-weight solver and their total order; nothing is rounded.
 // Every value is in its one normal form (positive denominator, no common factor, zero is 0/1), so

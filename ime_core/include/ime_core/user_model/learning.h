@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Taking learned observations back out of a model, one observation per listed word.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Errors of user model storage: a kind and one lower-case English message.
 #include <expected>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Importing a model text into a live model: merged into it or replacing its learned content.
 #include <memory>

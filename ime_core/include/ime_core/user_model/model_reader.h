@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Strict reading of a user model file (versions 1 and 2) into a new UserModel.
 #include <memory>

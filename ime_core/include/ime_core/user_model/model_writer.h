@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one-line JSON text of a user model file (always version 2), in its fixed layout.
 #include <chrono>

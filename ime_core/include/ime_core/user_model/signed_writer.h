@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The faults of the choice model's signed writers, and the one check of a writer's record that the
 // model reader and the weight commit share.

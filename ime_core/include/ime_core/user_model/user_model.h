@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A language's learned model as read from its file: word and pair counts, display texts, user
 // words, the choice section, and the open-time tables that the file does not carry. Shared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The purpose of a writer transaction, on its own so that the model file store can take one
 // without depending on the ownership machinery.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One writer per model file, across processes: an exclusive lock on a file beside the model, an
 // ownership record that names the installation, the model's scope and the last writer's checkpoint

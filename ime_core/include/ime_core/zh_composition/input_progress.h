@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A composition's input progress: the raw key string with the segments some reading of it chose,
 // proved to describe that string and cut into contiguous spans for the service's key handling.

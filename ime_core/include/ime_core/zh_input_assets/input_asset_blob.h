@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Chinese input asset blob: a syllable prior bound to the lexicon it was made for, to the
 // built-in syllable tables and to the algorithm that made it. Whatever writes blobs takes the

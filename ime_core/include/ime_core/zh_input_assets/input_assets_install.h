@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Chinese input assets an engine previews with: held in the set-once cell of its Chinese
 // data, derived from the engine's own lexicon the first time they are asked for, or installed

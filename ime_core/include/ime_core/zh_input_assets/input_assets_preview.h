@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Previews of Chinese key strings during realtime decoding, made against the engine's installed
 // input assets (derived on first use).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The call surface's calls on Chinese input assets, made without an owner: loading a shipped asset
 // set into a handle, installing it into a freshly loaded Chinese engine before the engine is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The per-syllable prior of a Chinese engine with the open-spelling scores derived from it, and
 // the inventory they belong to. Built once (checked from a blob or derived from the lexicon),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a raw Chinese key string reads as pinyin: the best reading through the syllable graph,
 // scored by the syllable prior and the open-spelling scores, shown as input progress spans.

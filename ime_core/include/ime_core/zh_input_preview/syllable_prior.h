@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The syllable prior of Chinese input assets: loaded (checked, with the open-spelling scores it
 // gives unfinished syllables), or, for an engine without checked assets, derived from its own

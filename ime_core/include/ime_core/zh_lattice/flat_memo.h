@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A per-call memo from small fixed-size keys to values: open addressing over a flat list with a
 // power-of-two table, so a lookup costs a multiply and a probe instead of a division and a node

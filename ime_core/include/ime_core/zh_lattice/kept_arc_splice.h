@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A resumed lattice row keeps the last search's finished arcs that end below its resume limit
 // and finishes only the spans from the limit on. A finished row lists its plain arcs before its

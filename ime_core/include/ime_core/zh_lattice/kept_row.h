@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A finished lattice row as one key hands it to the next: the arcs in the order the row builder
 // left them, where a resumed search splices, and the order in which they enter the lattice. The

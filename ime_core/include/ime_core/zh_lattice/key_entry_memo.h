@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Facts of each translit key entry that lattice rows read on every key press, remembered per
 // engine as rows ask for them: the reading prior of the entry's word read as its key, and the

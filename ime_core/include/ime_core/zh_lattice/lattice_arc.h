@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The records of a Chinese lattice row: what kinds of syllable edges a path used, the chain of
 // spelling segments it was read through, and the finished word arc that realtime decoding sorts

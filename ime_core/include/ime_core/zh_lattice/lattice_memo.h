@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The lattice rows of the last query of a composition, kept for the next key. A row's search
 // reads the parse only between its start and its reach (RowExtent), and otherwise only the

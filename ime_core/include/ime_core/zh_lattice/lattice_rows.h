@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The lattice rows of a typed Chinese key string: for each start position, a bounded best-first
 // search over the syllable paths that begin there, walking the lexical prefix index of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Everything a lattice row reads besides the key parse, gathered once per call from the engine
 // handle: the engine with its Chinese data (syllable spellings and the reading prior) and the

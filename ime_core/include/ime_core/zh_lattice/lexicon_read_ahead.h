@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reads of lexicon words started a few words before their use. In a large lexicon each count or
 // text read is a cache miss; started early, the misses of consecutive words overlap instead of

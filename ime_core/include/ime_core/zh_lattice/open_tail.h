@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Words for the unfinished last syllable of a typed key string: the stored spellings that
 // complete the typed spelling inside its last syllable (ni'ha -> ni'hao, ni'hang), from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The arcs of one lattice row while it is built: per span (start, end), one arc per (word,
 // class), replaced only by a better reading of the same word.

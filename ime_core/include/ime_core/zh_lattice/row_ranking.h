@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The end of a lattice row: irregular readings of words that plain paths found are dropped, the
 // arcs of each span are ranked by path score, reading prior and word frequency, and each span

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a lattice row search expanded below a position, kept so that the next key's search of the
 // same row can take those expansions instead of making them again. States below a position only

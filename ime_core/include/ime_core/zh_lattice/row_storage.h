@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the arcs of one lattice row point at, held once for the row instead of counted per arc:
 // the segments of the parses its paths read, the unfinished-tail segments it made, the segment

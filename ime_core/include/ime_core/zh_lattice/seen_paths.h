@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The search states a lattice row has already expanded, by position, path text and sticky path
 // flags: a later state with the same key is skipped. Open addressing over a flat list, reused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs of values appended one after another that never move while the store lives: blocks of
 // growing size, a run never split across two. Arcs and paths keep plain views into such a store

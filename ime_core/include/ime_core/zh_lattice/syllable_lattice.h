@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The syllable lattice of one realtime query: the rows of every position at which a word can
 // begin, built on ordered chunks for long digit-key input; the pruning of a strict query's parse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the lattice reads of the learned state beside the engine: the reading words with their
 // spellings, and the words that learning protects. They come from the attached user model when

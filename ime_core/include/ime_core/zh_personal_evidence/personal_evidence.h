@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's counts as evidence rows that realtime decoding mixes into every static word
 // probability. Built once, then shared read-only by reference count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's counts as the evidence one realtime query mixes into its word probabilities, and
 // the query's left context: the words before the input and the choice model's switches. The

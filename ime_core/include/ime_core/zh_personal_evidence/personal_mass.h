@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Personal counts summed exactly (units of 2^-1074), so the same counts give the same mass bit
 // for bit in any map order, and rounded to binary64 once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which found candidate the search emits next: the one with the greatest marginal gain (the
 // characters it adds beyond the longest emitted candidate it extends, weighted by the probability

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Interval mass per next character, as the distribution kernel accumulates it: either every
 // character that receives mass (a list kept ascending so that one addition is a binary search and

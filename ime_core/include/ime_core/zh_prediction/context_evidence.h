@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's own history turned into one exact piece of evidence for a context: a probability for
 // each of a few likely next tokens and the mass left to the n-gram source. Each (context text,

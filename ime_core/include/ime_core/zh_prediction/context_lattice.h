@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The forward pass over every segmentation of the context's trailing Chinese run: the mass of each
 // two-token history after each character, under the mixture of the request's source. The search

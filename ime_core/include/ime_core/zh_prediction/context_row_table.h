@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A request's observed rows by context key. Every projection of every state asks for its rows
 // again, nearly always finding them: a node-based map would divide by its bucket count and chase

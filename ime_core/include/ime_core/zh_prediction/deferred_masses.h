@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The listed masses of a next-character distribution, worked out only for the characters that are
 // asked. The search expands a node to hand out a few of its best children, while the distribution

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An evidence record's shares as exact fractions for the exact kernels and as enclosing intervals
 // for the scaled ones, and exact fractions of plain integers. The n-gram share of a record is its

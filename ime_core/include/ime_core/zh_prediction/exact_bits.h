@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Exact non-negative integers of a prediction, with the bit budget that bounds how large they may
 // grow. Every operation charges the size of what it is about to make before it makes it, so an

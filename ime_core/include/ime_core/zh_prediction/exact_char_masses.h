@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Exact mass per next character, as the exact kernel accumulates it when the intervals could not
 // order two candidates: the exact twin of CharMasses. Either one requested character whose mass

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Non-negative exact fractions of big integers, the fallback of the prediction bounds when an
 // interval cannot decide. Every operation runs under the prediction's ExactBitBudget.

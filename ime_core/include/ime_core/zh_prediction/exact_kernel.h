@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The exact probability of a candidate text after the host text: the product over its characters
 // of each character's exact probability after the host text and the characters before it, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The exact twins of the state projection and the base support that the exact kernel uses when
 // the scaled kernels cannot order two candidates: one lattice state's observed rows and evidence

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The exact scores by which the search orders two candidates its intervals could not order. They
 // rest on the exact probability that the continuation begins with a text, kept in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The children of one expanded search node, handed out one at a time in the search's order (bound
 // descending, character ascending) so that the search's queue holds one entry per node: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One token of prediction history: a vocabulary word, one of the query's external words, the
 // start of a sentence, or any other text; and the two-token history state of the n-gram model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text before the caret as prediction reads it: cut to its last 64 UTF-16 units (never inside
 // a surrogate pair), the run of Chinese characters at its end, whether that run begins a sentence

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The exact probability of a word after a two-token history under the mixture of the lexicon's
 // interpolated n-gram model and the evidence of the text before it: the exact twin of the scaled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the kernels do around their forward pass over the trailing Chinese run of the context:
 // which token a stretch of the run is, whether a next character with mass follows a probe, and,

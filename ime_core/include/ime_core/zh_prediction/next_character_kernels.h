@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two questions the prediction search asks of the mixture model about the text before the
 // caret: how probable the single likeliest next character can be, and how the probability divides

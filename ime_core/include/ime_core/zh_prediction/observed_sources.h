@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The vocabulary words that extend a typed prefix, grouped by the character after it, with the
 // words a context filters out; the same grouping over an observed row; and whether one

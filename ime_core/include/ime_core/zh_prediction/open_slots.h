@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The request's open-addressed tables (linear probing over a power-of-two number of slots) grow
 // the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One Chinese prediction request: the checks and preparation around the search (the engine and the
 // text, script conversion, the static index, blocked words, the request's own vocabulary of the

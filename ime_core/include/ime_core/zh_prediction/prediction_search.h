@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The best-first walk over the continuations of the text before the caret: nodes add one character
 // to their parent, an expanded node's children come out of one fan-out bundle, and every queue

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What one prediction request keeps: the engine and the user's state it reads, the request's own
 // words, the blocked vocabulary ids, the static index's tables, the evidence contexts and every

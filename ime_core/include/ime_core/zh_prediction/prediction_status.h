@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Why a prediction step failed: a category and the exact code text the query reports, a snake_case
 // code ("budget_exceeded_exact_bits", ...) or a plain-English message. Texts travel up unchanged;

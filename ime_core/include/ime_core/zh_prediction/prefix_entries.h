@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What one request has learnt of each prefix it asked about, found with one hash of the prefix:
 // whether nothing extends it, its group, and its range before context rules. A lookup asks all

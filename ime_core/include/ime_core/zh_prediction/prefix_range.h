@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which vocabulary words extend a typed prefix, and how their counts divide among the characters
 // that follow it: the prefix's contiguous id range of the sorted word table with its base counts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The range cache of one request, keyed by (prefix, optional context). Nearly every node asks
 // under a context of its own, so a request stores a range for most keys it looks up and finds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a request's node-based memos, and the ranges and row groups it makes, take their memory:
 // a bump arena that hands out small blocks from a few large ones and frees nothing until the

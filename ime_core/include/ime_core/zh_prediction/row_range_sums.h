@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sum and the largest character group of observed rows over prefix ranges, for one request:
 // every node of a search projects its end states onto the same prefixes again. A node and a list

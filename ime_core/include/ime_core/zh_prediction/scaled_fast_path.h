@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The common path of the interval operations, inline so that the kernels' loops make no call for
 // it. Each form takes the operands as they come and answers true only when every operand is

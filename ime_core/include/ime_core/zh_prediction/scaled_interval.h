@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Probabilities of long continuations underflow binary64, so prediction carries every mass as an
 // interval of scaled numbers (scaled_number.h): a binary64 significand in [1, 2) with its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Enclosures of exact naturals as scaled intervals, charged to the query's bit budget. Only the
 // top 53 bits and the lowest set bit of a natural are read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The number types of the scaled arithmetic: a binary64 significand in [1, 2) with its own signed
 // 64-bit binary exponent, and closed intervals of them. The operations are in scaled_interval.h.

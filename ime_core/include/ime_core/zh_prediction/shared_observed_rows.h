@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The observed rows of one engine's lexicon as every request on it finds them: for each context
 // looked up, whether it has a row and, when it does, the row's entries and masses once they have

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What prediction works out from the lexicon alone, kept for every request on one engine: the
 // groups of observed rows after the empty prefix (the rows of common words are read by nearly

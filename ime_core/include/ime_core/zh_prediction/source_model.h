@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading a version 5 lexicon's source model within one prediction query: context targets,
 // observed rows checked against the engine's retained masses, vocabulary searches, unigram filter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One history state of the context projected onto a typed prefix: how much of the mixture's mass
 // the observed rows and the evidence give the words that extend the prefix, what falls through to

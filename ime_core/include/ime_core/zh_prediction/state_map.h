@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The masses of the history states at one lattice position, kept in state order. A position holds
 // a handful of states and the lattice copies and walks these maps on every kernel call, so they

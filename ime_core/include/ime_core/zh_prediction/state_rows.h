@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the probabilities of many words after one history state share: the state's observed rows
 // and each row's interpolation weight beta / N. They depend on the state alone, so whoever walks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The unigram tables of the engine's stored vocabulary that prediction reads for every prefix:
 // cumulative counts by word id, each word's first character, the mass of each first character

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A fixed array for a large table read at scattered places, on table memory: a lookup into it
 // costs a few address translations instead of one per page it touches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The probability that a word follows a two-token history: the lexicon's interpolated trigram
 // model (unigram counts, then the bigram row of the last token, then the trigram row of the pair)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The request's word probabilities by (evidence handle, history state, word). The lattice asks
 // for thousands of triples per request, so they are kept in one open-addressed table of plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The records in which candidates travel between the stages of realtime decoding and out of it:
 // the display record, the scored realtime candidate, the lead item, the native choice (how a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The composing logarithms of one query's recent probabilities, by their bits. The forward search
 // scores one word under many contexts in a row, and every context without rows of its own gives

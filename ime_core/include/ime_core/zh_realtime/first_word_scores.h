@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every word that can begin the input, scored once from the start of the sentence: the whole-input
 // candidates (a first word that covers every key) with their rank scores, and the partial ones.

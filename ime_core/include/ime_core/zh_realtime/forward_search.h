@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The forward search: a beam search over the word graph, position by position, that turns the
 // graph into whole-input sentences. Each position keeps six lanes (flag bit 0 x sentence class) of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The JSON string writer of the realtime records and of the canonical choice and segment texts.
 // Its bytes feed query identities, so it stays its own function, apart from every other escaper:

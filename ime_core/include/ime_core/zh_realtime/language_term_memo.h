@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The language term of the sentences a composition's searches ended, by their word texts: the
 // next key ends many of the same sentences again. Only the engine's segmentation model and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One level of the realtime decoder's n-gram scorer: the counts that give a word's probability
 // at that level and how the level combines with the order below it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Scores of whole paths of words: how far a path's split falls behind the split the segmentation
 // prefers, the bonuses for runs of single characters that spell one known word, the terminal

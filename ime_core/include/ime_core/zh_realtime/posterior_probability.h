@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The numeric steps every realtime word score passes through: finiteness checks, the engine's own
 // logarithm (so score bits never depend on the platform's maths library), the posterior mean under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One realtime query: a raw Chinese key string with its settings. Owned by the caller.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One scored row that choice learning keeps of a realtime query: a bound native choice with the
 // parts its score was summed from. The decoder scores every row it retains word by word and only

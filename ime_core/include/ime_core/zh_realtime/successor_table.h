@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which words of a closed list have an explicit transition from a context: listed by one of its
 // rows, carrying a choice pair weight after its text, or counted in its personal evidence. Word

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The swap gate: which candidate leads a page. The best literal candidate (flag bit 0 clear)
 // leads unless the best non-literal one within 1.0 below it beats it by a margin; the gate then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Pieces shared by the realtime trace lines: a binary64 written as its bits, so that a reader
 // sees exactly the score that decided, not a rounded print of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Word transitions of one realtime query: each distinct history is normalised and interned once
 // as a context with its row chain, text, choice pairs and personal evidence; scores are memoised

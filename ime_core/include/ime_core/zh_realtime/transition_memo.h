@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Transition scores kept across the queries of one composition. The next key's query scores
 // mostly the pairs of (context, word) the last one scored, and a score depends only on what the

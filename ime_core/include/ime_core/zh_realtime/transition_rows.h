@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Row models of the lexicon's n-gram tables for word transitions: one bigram row, one count row
 // (plain or with absolute discounting), and the chain of a whole history. Items are referenced in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The records of one realtime query's word transitions: histories, shared row chains read in
 // place from the lexicon, the interned contexts with their one-word memo, and the state that owns

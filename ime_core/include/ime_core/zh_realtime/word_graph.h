@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The realtime word graph: the lattice rows of one query read as words over key positions, with
 // the arcs leaving each position, whether the last position can still be reached from it, and

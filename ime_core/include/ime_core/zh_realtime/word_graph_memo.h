@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The lexicon reads of a composition's last word graph: the text of each lexicon arc's word and
 // the logarithm of its unigram share. Both depend on the word and the engine's lexicon alone, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A word's score after a context: the context's row chain applied to the word's unigram base,
 // the personal evidence mixed in, the logarithm taken, and the fitted choice weights added.

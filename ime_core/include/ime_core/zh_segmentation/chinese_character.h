@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The characters that count as Chinese when text is cut into Chinese runs and other runs: the
 // unified ideographs U+4E00-U+9FFF, U+3007 and a fixed list of extension characters in common

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Cuts Chinese text into the vocabulary words a source model was trained on, by the highest
 // unigram probability of the training counts read from "<lang>_segmentation.tsv".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // account.bin: the signed-in account, a text of four lines ("v1", the access token, the masked
 // phone number, the signed-out mark) protected for this user only. Every program that reads or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The signed-in account in memory: the record under its lock and the two counters by which its
 // users tell whether it changed while they worked.

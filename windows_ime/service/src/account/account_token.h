@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the service reads of an access token: three dot-separated parts, the middle one base64url
 // JSON with the user id and the expiry time.

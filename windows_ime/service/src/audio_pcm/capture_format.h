@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a capture stream delivers, as the converter reads it, and how a device's mix format maps
 // onto it. The format tags and sub-format identifiers are the values Windows audio devices

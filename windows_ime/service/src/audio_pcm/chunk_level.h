@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The loudness of one chunk of 16 kHz mono PCM, for the HUD's level meter: 0 at -60 dBFS and
 // below, 1 at full scale, linear in decibels between; and the byte of the level history a peak

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whatever the capture stream delivers becomes 16 kHz mono signed 16-bit little-endian PCM, the
 // only form the speech stream takes. Channels are averaged; the rate is changed by keeping or

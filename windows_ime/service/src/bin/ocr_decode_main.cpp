@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_ocr_decode: turns the documents a user picked for batch OCR into a page list and page PNG
 // files, answering one JSON line per request line on its standard input. Arguments are ignored.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Evaluation of an arithmetic expression in the form the candidate shows it: "+", "-" or "−",
 // "×", "÷", "%", parentheses and decimal numbers with an optional exponent.

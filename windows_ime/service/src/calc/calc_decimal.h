@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The calculator's numbers: a decimal mantissa and a power of ten, kept to 16 significant digits,
 // so that 0.1 + 0.2 is 0.3 and no binary rounding ever shows in a result. Every operation is

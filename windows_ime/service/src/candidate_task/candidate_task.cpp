@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "candidate_task/candidate_task.h"
 
 #include <algorithm>

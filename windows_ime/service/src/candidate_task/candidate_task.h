@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate worker of one connection. The session hands it a copy of its composition with the
 // (binding generation, query revision) it was made for; the worker continues the copy on its own

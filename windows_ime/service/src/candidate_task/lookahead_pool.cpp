@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "candidate_task/lookahead_pool.h"
 
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The threads that make pages between keys for every session of the service: two, at the lowest
 // priority, so that they take only time nothing else wants. Each job runs with its own cancel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The cancellation token of a session's current candidate query: the engine work of that query
 // reads its flag and stops once it is set, and jobs that cannot read a flag register a canceller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // JSON values of the engine contract files and report. Numbers keep their kind as written
 // (JsonValue::text): a non-negative integer, a negative integer or floating point. Objects are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The throw-away data folder of one contract verification run: a new folder of this process alone
 // under the temporary directory, removed with everything in it when the run ends, passed or failed.

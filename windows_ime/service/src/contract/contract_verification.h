@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The --verify-core-contract mode: proves that this build replays the audited typing scenarios and
 // engine queries of a contract exactly as its reference files recorded them, in a throw-away data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The simulated application document a contract scenario commits into: UTF-16 code units as an
 // application holds them, with the range each insertion took and the text read back as UTF-8.

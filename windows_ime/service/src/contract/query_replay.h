@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Replay of the query contract's read-only engine queries: each query runs on a fresh private
 // engine without a user model, must leave that model as it found it, and its result with the

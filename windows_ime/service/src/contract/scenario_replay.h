@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Replays one typing scenario of an engine contract the way a user lives it, on a private engine
 // manager in the scenario's own folder: the whole key string typed, candidates chosen segment by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pages of one chosen segment of a contract scenario: fetched for the segment's keys with a
 // desired count that grows by a fixed step until the wanted row shows, each page extending the one

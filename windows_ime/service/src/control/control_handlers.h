@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's own answers to control actions, on the thread of the control connection that
 // asked. The settings watcher calls reload_settings too, and the shutdown flush_user_models.

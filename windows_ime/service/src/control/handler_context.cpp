@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/handler_context.h"
 
 #include "session/input_session.h"

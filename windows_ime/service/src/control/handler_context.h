@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service-wide parts a control handler reaches through the service context. The engine
 // manager's headers and the settings store's cannot share a file, so each handler is split along

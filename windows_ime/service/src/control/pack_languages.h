@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The languages that have packs of their own, in the order the control answers list them, with the
 // names the answers show them by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/handler_context.h"
 #include "control/control_handlers.h"
 #include "control/pack_languages.h"

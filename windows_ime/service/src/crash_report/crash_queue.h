@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The hand-over of faults to the writer thread tavn-runtime-log: a bounded queue that never blocks
 // its senders, and the thread's loop with its duplicate suppression and the cap on the folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "crash_report/crash_record.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A crash record: one small JSON file in logs/crash_queue of the data folder describing one fault
 // (an error reported by the code, a hang of the main thread, a panic). The service, the settings

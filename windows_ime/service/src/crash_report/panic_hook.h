@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The panic hook of the crash records: in front of the installed hook (threads/panic.h) it writes
 // a "panic" record for every panic, and std::terminate and the fatal signals end in a record too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The reader of JSON documents held whole in memory, those compiled into the program (skins,
 // backdrops) and small data files (the translation history): records by member name, numbers as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two primitives every data file of the data folder is changed through, shared by the service,
 // the settings program and the updater: an exclusive lock on "<file>.lock" held around a

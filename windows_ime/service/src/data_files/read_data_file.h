@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading a data file whole, for the readers of the data folder's files.
 #include <expected>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A JSON file read whole and parsed, for the files a developer mode is handed.
 #include <expected>

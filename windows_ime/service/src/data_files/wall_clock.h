@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The calendar clock of the data store's time rules (clipboard expiry, token expiry, hot-word
 // refresh), passed in so that tests can set the time.

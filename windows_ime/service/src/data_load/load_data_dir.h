@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's start-up read of the data folder: every per-user file it keeps in memory, into the
 // one SettingsStore. Never fails: a missing, locked or damaged file gives its defaults or an empty

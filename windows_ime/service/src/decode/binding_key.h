@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The keys that tie a recognised page to its batch: the binding text of an inspect, its digest,
 // and each page's key from that digest and the page's place.

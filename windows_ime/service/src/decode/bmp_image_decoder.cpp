@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BMP through stb_image, the one place that holds its implementation.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "decode/composite_on_white.h"
 
 namespace tavn::decode {

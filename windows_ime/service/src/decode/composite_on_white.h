@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Straight-alpha RGBA laid on opaque white, as recognition sees a page.
 #include <cstdint>

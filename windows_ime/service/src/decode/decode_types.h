@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The document decoder's line protocol as values: the two requests, the reply and its page list.
 #include <cstdint>

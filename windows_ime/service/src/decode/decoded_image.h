@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An image as its decoder gives it: its own channel layout and sample size, rows from the top,
 // no padding between rows.

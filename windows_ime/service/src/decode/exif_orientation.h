@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The orientation tag of an Exif block (a TIFF structure, with or without the "Exif\0\0" prefix
 // of a JPEG APP1 segment), read with every offset checked against the block.

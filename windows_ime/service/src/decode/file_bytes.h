@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whole files in and out of memory, with the errno of a failure so that the decoder can name it
 // as "<text> (os error N)".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GIF through giflib: the first frame, laid at its place on the transparent logical screen, as
 // viewers show a GIF before it animates.
 #include <gif_lib.h>

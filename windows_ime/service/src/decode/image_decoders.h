@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One decoder per format, each over one image library; make_image_decoder picks among them.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A decoded image turned and mirrored upright by its EXIF orientation (1 to 8).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // probe_image and render_image_page (source_document.h) under other limits, for the fuzz targets
 // that must stay small.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An image's bytes with the format their first bytes name, and the decoder of each format: the
 // size before any pixel, the orientation and colour profile it carries, then the pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JPEG through libjpeg-turbo; its fatal errors jump back to the setjmp of the call that met them.
 #include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "decode/mupdf_context.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one MuPDF context of the decoder (the program has a single thread), whose allocator counts
 // what MuPDF holds and refuses to go past a cap, so a hostile PDF cannot take the machine's memory.

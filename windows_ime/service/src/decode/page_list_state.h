@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the decoder keeps between lines: the files and page list of the last successful inspect,
 // the one document open for rendering and the fallback fonts once a PDF page needed them.

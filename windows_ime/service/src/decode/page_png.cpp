@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // write_page_png: the chunks written by hand around one deflate of the filtered rows. libdeflate
 // compresses into the room the size limit leaves, so a page over the limit is known the moment
 // its stream does not fit, without a byte past the limit ever being held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The PNG file of a page: 8-bit RGBA, written into memory that stops growing at the size
 // recognition accepts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fonts MuPDF is given for the text of a PDF that does not embed its fonts: four fallback
 // fonts from the program's fonts folder, picked by keywords of the font's name, and MuPDF's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a PDF page's pixels come from: its visible area in points, the pixel size at 300 pixels
 // per inch within the canvas limits, and the transform from page space onto those pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "decode/pdf_pages.h"
 
 #include <cstring>

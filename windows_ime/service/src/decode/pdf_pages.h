@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // PDF documents opened with MuPDF from memory, and their pages drawn at 300 pixels per inch.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PNG through libpng; its errors jump back to the setjmp of the call that met them.
 #include <png.h>
 

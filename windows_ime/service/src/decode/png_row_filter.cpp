@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rows are filtered from the bottom up and each row from the right in short segments: row y's
 // output lies y + 1 bytes after its own pixels, so it only ever covers pixels already filtered,
 // and never row y − 1, which its own turn still needs unfiltered. One small scratch segment is all

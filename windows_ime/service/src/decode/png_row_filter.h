@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // PNG's adaptive row filtering over 8-bit RGBA: each row goes as the one of Sub, Up, Average and
 // Paeth whose bytes, read as signed numbers, have the least sum of absolute values; a tie goes to

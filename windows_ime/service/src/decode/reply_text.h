@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A reply as the one compact JSON line the parent reads (without its line feed).
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The decoder's work on one request line: inspect lists the pages of a batch of files and keeps
 // them, render writes one of those pages as a PNG file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The decoder's line loop over two descriptors: one reply line per request line, in order, each
 // written whole before the next line is read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One request line read into a request, with the fault words and byte positions the parents
 // expect of the decoder.

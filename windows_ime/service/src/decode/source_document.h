@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An input file opened for its pages: a PDF document with its readable pages, or an image (its
 // bytes as read). The PDF side lives in pdf_pages, the image side in image_pages.

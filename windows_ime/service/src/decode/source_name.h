@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What an input file's path and first bytes say about it: its display name and whether it is
 // handled as a PDF.

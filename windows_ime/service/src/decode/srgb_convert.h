@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A decoded image as 8-bit RGBA in sRGB: through its ICC profile when that is an RGB or gray
 // one, else its samples as they are.

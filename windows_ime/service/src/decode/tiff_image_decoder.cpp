@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TIFF through libtiff: the first page as 8-bit RGBA, whatever its photometric layout. libtiff's
 // messages are silenced: a failure is only ever the page's one text.
 #include <tiffio.h>

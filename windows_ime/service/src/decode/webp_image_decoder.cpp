@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WebP through libwebp; the demuxer gives the canvas size and the EXIF and ICCP chunks, and an
 // animation gives its first frame on the canvas.
 #include <webp/decode.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The device identifier: 32 hexadecimal digits in device.id of the data folder, made on first need
 // and reused after, with the device name from the environment beside it. Nothing is kept between

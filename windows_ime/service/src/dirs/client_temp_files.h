@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The data folder's tmp folder, where a client writes the recordings and images it hands the
 // service, and their clean-up once read: the service deletes what lies there; any other path a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The start of a program that writes into the user's data root (the service, the settings
 // program): its folders made and the shared log file named, each failure logged and passed over.

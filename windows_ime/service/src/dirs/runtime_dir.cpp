@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dirs/runtime_dir.h"
 
 #include <optional>

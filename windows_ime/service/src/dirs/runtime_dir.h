@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The per-user runtime folder of the named mutexes and the pipe: $XDG_RUNTIME_DIR, else
 // /tmp/TavnType-<uid>, made 0700 when missing. A folder owned by another user or open to others is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The set of every emoji of the catalog: whether a text is one of them, looked up by view.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The emoji catalog: the built-in list of emoji by panel group with their zh, zh_Hant and en
 // keywords, parsed once per process from the text compiled into the service and never changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one form in which catalog keywords and typed queries are compared: byte for byte after this
 // normalization, so a search needs no case folding of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // emoji_recent.json in the data folder: the emoji last committed from the panel, most recent
 // first, as {"items":["😀","👍"]} (a bare array of strings is read too). Read and written by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "emoji/emoji_recent.h"
 
 #include <optional>

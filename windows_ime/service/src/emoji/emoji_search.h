@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The keyword search of the emoji panel: every entry's best match class for a query, then the
 // entries class by class in catalog order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fixed lists of the emoji panel's symbols and kaomoji tabs, in the order they are shown.
 #include <array>

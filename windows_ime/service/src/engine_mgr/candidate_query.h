@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Candidate queries of a session's engine: a query handle taken under the engine's locks, then a
 // candidate page filled from it, for a Chinese key string or for the text before the caret. The

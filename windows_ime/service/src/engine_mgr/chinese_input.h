@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Chinese input assets a zh session previews its keys with, bound to the pack folder they came
 // from: once that folder is replaced (a reinstallation moves a new one into place) or the assets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the user saw when a candidate was chosen: the rows a session showed for one composition,
 // each tied to its page row or kept as the session's own row, handed to the call surface as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The composition trace a Chinese keys request begins for choice learning: the call surface's
 // choice-event handle of one composition, under a mutex of its own, released with the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the engine manager tells one session that a load it waited for has ended. The event hub
 // is the sink; it keeps the newest event per session and queues it for the current one.

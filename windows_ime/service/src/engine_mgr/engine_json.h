@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Readers of the JSON texts the engine call surface returns: candidate rows, the syllables and the
 // composition of a Chinese page, and the evidence of association candidates. Each record may come

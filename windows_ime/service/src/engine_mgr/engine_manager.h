@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's engines: one slot per language that loads one, a load thread started by the first
 // session that needs the language, a retry after a growing pause once a load has failed, and the

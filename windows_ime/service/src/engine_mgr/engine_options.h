@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The query options of a loaded engine, as the engine manager applies them from the recall
 // settings at start-up and on every settings reload.

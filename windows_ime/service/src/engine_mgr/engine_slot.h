@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One language's engine as the manager keeps it: the load's outcome, the Chinese input state
 // (zh only), the sessions waiting for either, and a word that counts the load's end.

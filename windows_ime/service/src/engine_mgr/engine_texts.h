@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts the engine manager hands the engine call surface and takes back from it: NUL-terminated
 // copies of the session's texts and lists, the context joined with U+001F, and the texts the call

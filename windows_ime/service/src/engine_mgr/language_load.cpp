@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine_mgr/language_load.h"
 
 #include <fmt/chrono.h>

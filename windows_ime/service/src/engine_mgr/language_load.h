@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The body of a language's load thread: the pack installed and current under the pack folder's
 // exclusive lock, then, under its shared lock, the engine built from the installed files with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one thread per loaded language that writes its user model: it takes the engine owner's jobs
 // in ticket order, prepares and makes them durable outside the owner's lock, and answers each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The object a session holds for its language's loaded engine: the owner's identity, the Chinese
 // input handle it was loaded with, the link to its model writer and the candidate-configuration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The operations through which a session calls its language's engine: completion, context
 // segmentation and prediction; the owner's view revision and candidate pages asked against it;

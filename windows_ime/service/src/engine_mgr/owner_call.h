@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One call on an engine's owner handle as every engine operation makes it: under the model
 // ownership lock, its failure read from the call surface's last error, and the writer woken after

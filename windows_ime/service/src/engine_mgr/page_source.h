@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The call-surface calls that make and read candidate pages, kept together so that a test can put
 // a scripted page in place of the engine's to see the page contract refuse it. Engines use the

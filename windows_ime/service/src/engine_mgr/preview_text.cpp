@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine_mgr/preview_text.h"
 
 #include "ime_core/json/json.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a pinyin preview is shown in the composition: its span texts joined, with an apostrophe
 // between two neighbouring spans unless one of them is raw or a separator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The process-wide counters of the engine manager (owner identities, input generations): each
 // value is handed out once, from 1 up, and none is handed out once the counter is exhausted.

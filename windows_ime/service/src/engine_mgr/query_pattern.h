@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a Chinese composition answers the key text a query was made for: the same keys, with
 // spans that tile them along character boundaries, raw and separator spans standing for their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The recall configuration given to loaded engines, one log line each with the client
 // configuration's version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine_mgr/thread_starter.h"
 
 #include "threads/named_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the engine manager starts its threads (a language's load, a model's writer): through the
 // service's one named-thread starter, behind a function a test can replace with one that refuses.

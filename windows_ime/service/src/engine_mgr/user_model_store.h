@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine manager's side of a language's model store: where the model lives under a base folder,
 // opening its store with the installation's identity and the language's block list, and turning a

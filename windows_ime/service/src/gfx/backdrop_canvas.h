@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The drawing operations the generated backdrops are painted with, on a canvas of 960 × 720, and
 // the seeded generator that places their stars and fibres, so a pattern is the same at every start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The backdrops that can be shown behind the candidate window and the status bar (five pictures
 // and six generated patterns) and the metrics of the surfaces that show them, from the catalog

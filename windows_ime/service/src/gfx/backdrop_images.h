@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The backdrop pictures behind the candidate window and the status bar, sized to their targets:
 // a picture is loaded or painted once per process and each size of it kept, so a repaint costs a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The six generated backdrops, each painted bottom up onto the 960 × 720 canvas.
 #include <array>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A backdrop picture made to cover a target of another size: halved while it is more than twice
 // too large (so strong reductions stay smooth), then drawn once, cropped around a focus point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The six backdrops painted by program (aurora, mist, linen, tide, dusk, garden): each a
 // 960 × 720 picture from five colours and a seed.

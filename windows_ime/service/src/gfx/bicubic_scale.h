@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A picture scaled with bicubic filtering: each target pixel from the 4 × 4 source pixels around
 // the point it maps to, the picture's edge pixels repeated beyond it. Written out here because the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/bidi_lines.h"
 
 #include <unicode/ubidi.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Interface text mixes left-to-right scripts with Arabic-script Uyghur and Kazakh, and Chinese,
 // Tibetan and Mongolian in one string. Before it is shaped, a text is cut into runs of one

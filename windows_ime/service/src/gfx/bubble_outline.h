@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The speech-bubble shape of the bubble skins' candidate cells: a body with a small tail below
 // its left part, either a rounded card with its top right corner cut off (glass, paper) or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fill of the candidate window's surface: a band as wide as the widest window, holding the
 // skin's backdrop strip (or its plain colour) with the sheen, of which the window shows the part

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate window's backdrop strips, finished bands and narrow plain surfaces, kept for the
 // whole process in short least-recently-used lists, so that repainting the same skin at the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The background of one candidate cell, painted before its label and text: the hover tint or the
 // selection highlight of the plain and backdrop skins, or, for the bubble skins, a small speech

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The thirteen candidate-window skins: the surface metrics they share and, for each, its backdrop
 // or bubble shape and its light and dark palettes, from the skins document compiled into the

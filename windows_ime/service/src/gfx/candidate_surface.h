@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Everything of the candidate window that is not a candidate: the surface (drop shadow, the band
 // fill, the border with its inner highlight, the bubble skins' ornaments), the expand and collapse

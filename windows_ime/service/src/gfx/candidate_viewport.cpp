@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate window when its content is taller than the window: a fresh surface, the scrolled
 // content copied into its inner area, the fixed collapse button and the scrollbar thumb.
 #include <algorithm>

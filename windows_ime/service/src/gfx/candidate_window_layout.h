@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What one paint of the candidate window gives the window: its picture and, in device pixels, the
 // rectangles it hit-tests; and the scroll state the window keeps between paints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The clipboard panel's rows: each history entry with its age as a catalog text ("刚刚",
 // "5 分钟前", ...), recomputed at every paint against the time then.

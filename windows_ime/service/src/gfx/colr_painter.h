@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The painter of one colour glyph: the font's colour description (COLR layers and paint graphs)
 // arrives as nine calls, which this turns into pixels of the glyph's own picture: outlines as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The COLR table read in place from a face's bytes: bounds-checked big-endian fields, where the
 // table's parts begin, and the records of a base glyph. A font is outside input, so every read can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/colr_walk.h"
 
 #include <ft2build.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The colour description of a glyph (the COLR table's layer lists and paint graphs, with palette
 // 0 of CPAL), read from the face's own bytes and handed to a painter call by call. The table is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether the emoji face has a glyph of its own for an emoji text, for the emoji the sessions and
 // the emoji panel offer: a sequence the font does not know still shapes to one glyph when the font
 // shows only its first part, and that is not the emoji that was asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One emoji or symbol label of the emoji panel's tabs and cells. A catalog emoji is drawn only as
 // the colour face's own glyph: the Latin chain would draw a fallback or a broken sequence.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The emoji panel's two pictures: its content (header, search box, category tabs and the grid of
 // emoji cells) with where everything clickable lies, and the frame window's image of a shadow and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the emoji panel's parts lie: the layout its window hit-tests with and, for the painter,
 // the divider and the cells in the grid's own coordinates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The emoji panel's tab row as the painter takes it: one label per tab (a group's icon, a clock
 // for the recents, "符" and "(^_^)" for the symbols and kaomoji) and which of them is current.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the emoji panel shows: the tab, the search text, the cells, the recently chosen emoji and
 // the catalog groups that have something drawable. Kept in a PanelState while emoji are shown.

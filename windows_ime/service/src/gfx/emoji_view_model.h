@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the emoji panel shows and how it changes: its tabs, the cells of a tab or a search, the
 // grid's width and the recents a pick updates. Only what the fonts can draw is ever offered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/fill_path_gradient.h"
 
 #include <algorithm>

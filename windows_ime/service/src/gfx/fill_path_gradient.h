@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Vertical colour gradients of the candidate cells: the shader from a rectangle's top to its
 // bottom, and a path filled with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fonts a language's text is drawn with, in the order they are asked for a character: no one
 // font covers Tibetan, traditional Mongolian, Arabic-script Uyghur and Kazakh, Cyrillic, Chinese,

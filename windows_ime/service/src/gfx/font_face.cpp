@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/font_face.h"
 
 #include "gfx/glyph_cache.h"

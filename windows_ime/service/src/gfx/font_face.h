@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One face of a font file, parsed over the file's bytes, which it owns: FreeType gives its
 // outlines and colour bitmaps, HarfBuzz shapes with its own OpenType tables. A face is immutable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/font_family_name.h"
 
 #include <ft2build.h>

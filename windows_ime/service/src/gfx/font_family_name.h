@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The family a font file declares (name id 1 of its name table), as GDI reads it when a file is
 // added to the process and CreateFontW then asks for that family.

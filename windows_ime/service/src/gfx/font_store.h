@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fonts a painter draws with: the installation's own fonts and the system's, each file read and
 // parsed once, at its first request, and kept with its bytes for the store's life. A load that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What painting keeps of one face's glyphs, as the same characters are drawn on every key: the
 // coverage of an outline glyph at a size and a 1/64-pixel offset, the decoded picture of a

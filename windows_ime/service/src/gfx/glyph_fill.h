@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Filling glyph outlines, the most frequent drawing of all (every character of every candidate on
 // every key): FreeType's anti-aliasing rasteriser writes each covered span straight into the

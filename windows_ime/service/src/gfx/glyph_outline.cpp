@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/glyph_outline.h"
 
 #include <ft2build.h>

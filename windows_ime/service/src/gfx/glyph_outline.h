@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A glyph's outline from its face, fed into a path builder point by point.
 #include <cstdint>

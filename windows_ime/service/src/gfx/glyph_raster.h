@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every painted text ends here: a shaped run turned into pixels in one colour. Outline glyphs are
 // filled as paths (and stroked for synthetic bold); colour glyphs are painted into a small picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/hud_glyphs.h"
 
 #include "gfx/icon_pen.h"

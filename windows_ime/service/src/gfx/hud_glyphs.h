@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The HUD's small drawings: the globe of the language pill, the keyboard of the latin pill, the
 // still microphone of recording without animations and the close cross. Each is drawn around or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where every part of a HUD frame goes, worked out before anything is drawn, so that the painter
 // and its tests read the same numbers. Lengths are pixels of the frame's picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A HUD message cut into the lines it shows: at every line feed (an empty line stays, and a final
 // line feed leaves an empty last line), and wherever the next character would carry a line past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The HUD: the small floating pill near the caret that shows voice input (recording, then
 // finishing), a short message, or the input language after a change. One call paints one frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The HUD's shared parameters: the sizes of its recording and language pills, its text, the timings
 // of its motion and the strength of its material, read once from the document built into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small line icons drawn on an 18 × 18 grid and scaled to their box: the pen maps grid points,
 // and the icon is stroked with round ends or filled.

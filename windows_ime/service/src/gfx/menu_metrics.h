@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The metrics of the service's own popup menus (tray, candidate context, language and choice
 // menus), in design pixels at 96 dpi, from the menu metrics document compiled into the program and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Filling and stroking paths, drawing pictures onto pictures and filling coverage masks: the 2D
 // rasteriser under every painter (cairo), over the painters' own Pixmap.

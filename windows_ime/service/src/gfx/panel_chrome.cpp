@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji panel's frame image. The content is a window of its own inside the frame, so the
 // frame's interior is cut away, keeping only a band of the card's edge for the outline to sit on.
 #include <algorithm>

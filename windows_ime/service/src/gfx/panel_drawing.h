@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The small drawing routines the tool panels, the emoji panel and the translation window share:
 // rounded outlines, a text fitted into a box, the panel header with its buttons, nine line icons,

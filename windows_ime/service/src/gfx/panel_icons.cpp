@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The panels' nine line icons, each drawn about its centre.
 #include <array>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wrapped phrase block the tool panels and the translation window's rows draw, in lines or,
 // for traditional Mongolian, in columns.
 #include <algorithm>

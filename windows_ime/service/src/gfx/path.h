@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Vector paths as the painters build them: a record of verbs and points that becomes a rasteriser
 // path only when it is filled or stroked, so its shape can be read back.

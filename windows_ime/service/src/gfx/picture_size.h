@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Picture sizes from the float lengths painters compute: every painter converts them one way.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Pictures the painters draw into: premultiplied RGBA, 8 bits a channel, zero-filled when made.
 // The pixels are kept as the 2D rasteriser's native words (0xAARRGGBB in host order), so it draws

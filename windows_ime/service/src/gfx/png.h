@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // PNG files of the painters' pictures, in memory: written as 8-bit straight-alpha RGBA, read from
 // any colour type and depth into a premultiplied Pixmap.

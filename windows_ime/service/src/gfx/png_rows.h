@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A PNG read row by row as 8-bit straight-alpha RGBA, for readers that reduce the picture as it
 // arrives and so never hold it whole. An interlaced file is the exception: its passes fill every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Plain rectangles of the panels, given as origin and size in pixels.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Rounded rectangles of the panels: the outline with quadratic corners, the one with cubic
 // corners, and fills of each. Sizes are in pixels; the radius is clamped to half the shorter side

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The cells that share a row of the candidate window with one of them: the expanded grid numbers
 // only the selected row's cells, and the arrow keys move within it.

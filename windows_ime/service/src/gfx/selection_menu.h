@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's own popup menus: a list of labels laid out from the menu metrics (measured,
 // cut to the monitor's width, rows placed with an optional separator, the height limited to the

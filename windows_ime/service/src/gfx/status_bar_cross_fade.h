@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The status bar between its collapsed and its expanded picture: the frame an animation shows at
 // one point of the way, and the developer samples' half-way picture.

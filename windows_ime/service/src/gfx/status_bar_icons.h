@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The status bar's button icons, each on the 18 × 18 icon grid.
 #include <cstdint>

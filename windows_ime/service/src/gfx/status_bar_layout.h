@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the status bar's label and buttons go, and the texts they show.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The floating status bar's picture: the language label and the tool buttons laid out in a
 // rounded bar (over the skin's backdrop when it has one), with the rectangles the window hit-tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text of the scrolling result panes laid out in lines: horizontal lines, right aligned for a
 // right-to-left text, or vertical columns of traditional Mongolian. The pane draws the lines at

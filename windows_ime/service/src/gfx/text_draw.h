@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Single lines of mixed-script text drawn on a baseline, their ink measured for centring in a box,
 // and the soft-shadowed cards they sit on: what the status bar, menus, tooltips and tool panes share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The scrolling text panes of the translation and batch OCR windows: the laid-out text with its
 // selection, the placeholder of an empty pane, the focus border and the scroll thumbs, painted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Text cut into runs that one face draws, shaped into positioned glyphs, and measured. Every
 // painter measures and draws text through these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The colours the windows paint with: one candidate skin in light or dark mode as drawing colours
 // and surface metrics, the tool windows' fixed colours per app theme, and whether the theme setting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Single lines of interface text fitted into a box: the tool windows' labels, the text panes'
 // placeholder and the batch OCR window's status texts. A text too wide for its box is cut at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase and clipboard panels the candidate window shows in place of its candidates: a card
 // with a header, a scrolling list of rows (the selected one with its action icons), an empty

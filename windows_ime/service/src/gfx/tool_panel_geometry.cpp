@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the tool panel's parts go: the card and its shadow margin, each row measured and
 // wrapped, the scroll, and the rectangles the window hit-tests.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where everything clickable of a tool panel (phrases, clipboard) or the emoji panel lies in its
 // painted picture, and how far its list and tab strip scroll: what the painters return beside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One row of the tool panel painter (the phrase and clipboard lists), with the row actions the
 // selected row shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A tooltip's text broken into the lines it shows: a line may end after a space, a tab or a
 // Tibetan tsheg, between any two CJK characters, and at every line feed, and keeps within a width

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The tooltips of the status bar and the tool windows: a short text wrapped to a fixed width on a
 // soft-shadowed card. The tooltip window places the picture near the pointer.

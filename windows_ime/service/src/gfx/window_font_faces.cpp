@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/window_font_faces.h"
 
 #include <ft2build.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The faces behind the fonts programs make with CreateFontW: a family resolves to a file added to
 // the process that declares it, else to the system font of that family, else to an installation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // DrawTextW's layout of a text in one font: lines cut at line feeds, wrapped to the rectangle's
 // width or kept to one line cut with "…", left or right aligned, read left to right or right to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the window system cannot do by itself: measure fonts (GetTextMetricsW) and draw text into
 // device contexts (DrawTextW). Both shape and draw with the painters' fonts, each thread with a

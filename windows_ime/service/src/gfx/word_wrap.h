@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Greedy line filling shared by the texts that wrap after spaces, tabs, the Tibetan tsheg and
 // CJK characters: the tool panels' rows and the translation window's status lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // SipHash-1-3 (one compression and three finalization rounds, 64-bit output) through OpenSSL's
 // SIPHASH MAC: the keyed hash of the device identifier and of the settings window's ids for rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The arithmetic expression that ends the text before the caret ('12*3', '１２＋３', '3×4=', '50%')
 // and its value, for the calculation row of the candidate list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "input_channel/answer_batch.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Several answers to one request sent as one: a KeyBatch contributes its responses, a KeyResponse
 // itself, and Ack and the like nothing; one answer alone goes as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host's actions on the shown candidates: select, page, expand and unlearn name the list the
 // host saw by its candidate revision; close needs none.

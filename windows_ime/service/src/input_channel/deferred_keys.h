@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Keys that arrive while a candidate page, a commit confirmation or the engine is awaited: held
 // back with a copy of the session instead of waiting, answered on that copy, and replayed on the

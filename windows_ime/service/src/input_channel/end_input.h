@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Ending the current input for a mode switch (the latin switch, tool shortcuts): what is composed
 // or held back is committed as typed, or thrown away, and the session starts over on its engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host's report that focus moved: the field's kind, the application's quirk, the text before
 // the caret as the session's new context, and the session's place in the event hub and UI host.

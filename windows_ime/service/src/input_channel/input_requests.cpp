@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "input_channel/input_requests.h"
 
 #include <variant>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one entry through which an input channel reaches its session: every request variant to the
 // part that handles it, and the answer the text input processor gets back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One KeyEvent of the input channel, from the host's quirk to the answer: keys eaten whatever
 // happens, keys that belong to the application, the host's text before the caret, the Shift tap,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A real key-down that reaches the composition: the key machine on the live session, and what its
 // answer sets off (the click, the lexicon sync count), stamped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the host's test-key call is told without the session changing, the commit an Enter release
 // makes, and the key classes the request handler routes by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's tool shortcuts and the voice toolbar buttons, which the host binds as preserved keys
 // and sends by their ids: switching the input mode, opening tools and panels, the three Chinese

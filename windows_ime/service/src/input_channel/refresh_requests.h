@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host's answers to the three waits a session announces on the event channel: the engine
 // that became ready (EngineReady), the page the candidate worker published (CandidatesReady), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Shift tap that switches between native and Latin input: a Shift pressed and released alone
 // within 350 ms. Also the status bar's claim on a Shift release (its keyboard navigation used the

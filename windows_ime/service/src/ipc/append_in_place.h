@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writing the short pieces of a message straight into the text that holds it. Building a piece
 // in a buffer of its own and appending that costs a copy, and reading back bytes just stored one

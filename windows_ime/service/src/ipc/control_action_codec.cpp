@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Control actions: read by the service inside a Control request, written by the settings
 // program and the updater.
 #include "ipc/message_codecs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Frames of the service's socket, both ways: a 4-byte little-endian payload length L, 1 to
 // 1048576, then L bytes of UTF-8 JSON. The service and every client read and write them here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Readers and writers of the message set, shared by the service (reads requests, writes
 // responses), the settings program and the updater (write requests, read responses). The text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fields of every message and record, in declaration order, with how each is read when its
 // member is absent and when the writer leaves it out. Reader and writer walk the same lists, so

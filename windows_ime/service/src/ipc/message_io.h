@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one reader of requests and writer of every message of the set: values by type, records and
 // tagged objects by their field lists (message_fields.h). Replies have their own reader

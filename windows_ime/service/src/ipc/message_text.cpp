@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message set's string escaping and score notation. Both are the set's own: other formats of
 // the system escape and write numbers differently, and their bytes must not change with these.
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The message set of the service's pipe: requests of every client, the service's responses with
 // the server events inside them, and the control actions of the control clients. Each union is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ipc/pipe_name.h"
 
 #include "platform/user_identity.h"

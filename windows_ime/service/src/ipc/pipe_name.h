@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The name of the service's socket, which the service and every client build the same way.
 #include <filesystem>

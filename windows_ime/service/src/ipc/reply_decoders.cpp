@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The replies: the eleven variants of a response, read from a frame or from a batch's list.
 #include "ipc/reply_decoders.h"
 

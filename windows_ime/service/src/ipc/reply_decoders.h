@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The decoders of the reply reader behind decode_response (message_codecs.h), one per record the
 // service's replies carry. Each takes one buffered value of the reply over and returns the record

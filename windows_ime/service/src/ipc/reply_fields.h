@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The reply reader's field readers: one buffered value read as one field of a reply record. Each
 // takes its value over (texts and lists are moved out of it) and returns the fault's whole text,

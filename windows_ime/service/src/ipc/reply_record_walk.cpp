@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ipc/reply_record_walk.h"
 
 namespace tavn::reply {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the reply reader reads a record, over the message set's field lists (message_fields.h):
 // from an object by member name, or from an array by position in declaration order. What an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The records nested in replies, and the status and offline records of the control replies.
 #include "ipc/reply_decoders.h"
 

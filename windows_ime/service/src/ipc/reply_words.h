@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The words of the reply reader's faults, filled in the same templates at every depth. What a
 // value was reads as json_found_words tells it ("integer `7`", "sequence", "map").

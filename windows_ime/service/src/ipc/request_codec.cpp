@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Requests: read by the service, written by the settings program and the updater.
 #include "ipc/message_codecs.h"
 #include "ipc/message_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Responses and server events as the service writes them; reply_decoders.cpp reads them.
 #include "ipc/message_codecs.h"
 #include "ipc/message_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The server event inside an Event reply.
 #include "ipc/reply_decoders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layout resources are committed JSON files assembled into the program image as they are.
 // CMake gives the folder of the files.
 #include "keymap/embedded_layouts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The key layouts compiled into the programs: one per language that types through a layout, and
 // the three Tibetan layouts the `bo_layout` setting chooses from (the first is bo's own).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The modifier bits of key events and key rules, and the virtual-key codes the key rules test
 // beyond the window system's own.

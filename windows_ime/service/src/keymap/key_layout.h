@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A language's key layout: the text each character key types without modifiers, with Shift and
 // with AltGr, read from its JSON resource. Keys are found by scan code first, then by virtual-key

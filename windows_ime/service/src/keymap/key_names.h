@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The 47 character keys of the main block: their KeyboardEvent code names, Windows virtual-key
 // codes, set-1 scan codes and the characters they type on the US layout. The layout loader names

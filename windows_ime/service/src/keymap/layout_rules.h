@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a key types through the session's key layout: the layout's text for the key, or, on a
 // layout that mirrors ASCII punctuation, the mirrored US bracket of a key it has no entry for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "language/case_suffix.h"
 
 #include <algorithm>

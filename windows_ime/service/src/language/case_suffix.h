@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The traditional-script case suffixes offered on the digit keys 1 to 9, ordered so that the form
 // the word before the caret takes (by its vowel harmony and its last letter) comes first.

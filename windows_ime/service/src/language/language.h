@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The languages of the input method, one byte each, and their codes: the names of their pack
 // folders, asset and model files, load threads and the `lang` of engine events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The case of a traditional Mongolian suffix row, by which the continuation rows keep one row per
 // case and a suffix row's selection digit stays the same for the same case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where service modules send their log lines. The service log file is one implementation; tests
 // capture the lines with their own. Texts are the system's own and are passed on unchanged.

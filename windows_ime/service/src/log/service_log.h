@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service log: one line per call to standard error and, once the entry has named the file,
 // appended to logs/service.log of the data folder. The settings program and the updater write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // UTF-8 text in the form Win32 calls take: UTF-16 units ending in one 0 unit.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_service: a developer mode chosen from the command line, or the per-user service.
 #include <fmt/format.h>
 

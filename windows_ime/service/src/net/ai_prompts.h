@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts an AI writing request sends: the expert instructions in the result language, and the
 // user's request for each writing action. The voice polish sends the same expert text.

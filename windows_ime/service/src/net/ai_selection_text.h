@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text an AI or translation request is made of: what the user selected, bounded.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One AI writing action: the request to the writing endpoint, made on its own worker thread, and
 // its answer posted to the translation window.

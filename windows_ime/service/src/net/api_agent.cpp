@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "net/api_agent.h"
 
 #include "crash_report/crash_queue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The API agent: the one HTTP client configuration of the service's API calls (user agent, time
 // limits, redirects, idle connections) with the middleware every request passes through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a caller holds for a series of API calls: the API base, the signed-in account's bearer
 // token and an agent of its own; JSON posted to it and the answers' text fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The errors of the service's API calls, how a response becomes a JSON value or one of them, and
 // the user texts of each kind.

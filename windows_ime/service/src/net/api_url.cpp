@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "net/api_url.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The URL of an API endpoint under the configured API base.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "net/backup_document.h"
 
 #include <fmt/format.h>

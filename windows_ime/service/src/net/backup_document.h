@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A cloud backup of one language as it travels: a compact JSON document with its keys in byte
 // order, packed as one gzip member, and the member's SHA-256.

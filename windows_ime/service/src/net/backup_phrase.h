@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A phrase as a cloud backup holds it: no last use, which stays with the device.
 #include <cstdint>

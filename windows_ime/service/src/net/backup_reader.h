@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A downloaded cloud backup read back into what a restore applies: the archive unpacked within a
 // bound, the document parsed, its format version and the types of its parts checked, and its

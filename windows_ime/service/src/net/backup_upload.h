@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The ends of a cloud backup of one language: the checks a request must pass and what the backup
 // and the restore then hold, and the archive's upload.

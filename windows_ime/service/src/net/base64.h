@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Standard base64 (RFC 4648 alphabet, "=" padding): the form in which the online endpoints take
 // binary payloads inside JSON, such as images to recognise and speech audio.

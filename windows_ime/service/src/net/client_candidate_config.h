@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The client configuration installed in the engine manager, and the recall configuration given
 // again to every loaded engine with its version.

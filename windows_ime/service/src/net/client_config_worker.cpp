@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "net/client_config_worker.h"
 
 #include <chrono>

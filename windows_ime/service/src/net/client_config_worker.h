@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "tavn-client-config": the API base's client configuration fetched every minute, kept in
 // client-config.json and given to the engines, and the daily update check decided on the way.

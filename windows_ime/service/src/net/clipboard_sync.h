@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The clipboard step of a sync pass: the texts copied here go up, the texts the user's other
 // devices copied come down into the clipboard history under their device's name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a cloud backup document carries of this installation. So far its "settings" member: the
 // settings' backup form without the keys that belong to this device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // CloudRestore: a language's backup fetched from the cloud and brought back, its lexicon merged or
 // replacing the current one, and its settings and phrases when asked for.

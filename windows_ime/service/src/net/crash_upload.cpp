@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "net/crash_upload.h"
 
 #include <algorithm>

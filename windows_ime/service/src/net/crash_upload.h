@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's uploader of crash records, the thread tavn-crash-report: every minute it sends the
 // first twenty records of the queue folder (of every program) to the API and deletes them once the

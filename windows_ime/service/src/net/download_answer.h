@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a download's answer is read where the body is bytes rather than JSON (a backup, a lexicon
 // snapshot): the checksum announced beside it and the error of a refused answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one gzip member a cloud backup or lexicon snapshot travels in. The header carries no time
 // and no name, so that one document always gives the same archive and checksum; unpacking is

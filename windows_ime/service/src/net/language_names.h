@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Chinese names of language codes, which the AI writing and speech requests put into their
 // prompts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A personal lexicon (a user model's JSON text, from a backup or a sync) brought into a language's
 // model, merged into the current model or replacing it: through the language's model writer when

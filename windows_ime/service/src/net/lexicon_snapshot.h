@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A language's personal lexicon as text (its user model's JSON, as the model store writes it), for
 // the lexicon sync and the backups.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The lexicon step of a sync pass: a language's personal lexicon follows the account as one
 // gzip-compressed snapshot per language. A language goes up once it has been taught enough or has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase step of a sync pass: the phrase changes the service recorded since the revision last
 // seen are pulled and applied to phrases.tsv, then what changed here since the last sync is pushed.

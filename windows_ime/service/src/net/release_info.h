@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One release entry of the update server's manifest, as the manifest and version-check.json
 // carry it, and when this build may offer it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The update server's release manifest (the body of "/ime/version.json"): one release entry per
 // channel key, and which of them this machine may use.

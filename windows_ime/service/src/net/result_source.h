@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a recognised text, or the reason there is none, is put into an action's control result:
 // shared by the recognition actions so they all answer alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A downloaded backup of one language brought back onto this device, group by group as the user
 // chose: the personal lexicon into the language's model (through its writer or its store), the

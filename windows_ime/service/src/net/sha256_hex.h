@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The checksum the API sends and expects beside a body: SHA-256 in 64 lower-case hex digits.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "tavn-sync-ws": the sync notification channel. While a signed-in user has a sync switch on, a
 // WebSocket to the sync service stays open; each notice it brings only wakes the sync worker, which

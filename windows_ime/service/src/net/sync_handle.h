@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The cloud sync workers' shared record: the device they sync for, the pending work and the wake
 // word (its SyncSignal part, which the settings store's slot holds), the flag that ends them and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The records the sync service answers with, read leniently: a wrong type is a default, never a
 // failure. Integers count only when written as integers within signed 64 bits.

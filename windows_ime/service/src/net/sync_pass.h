@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One pass of the sync worker as its steps see it: the client of the pass (API base, token, one
 // agent), the settings snapshot and the health read at its start, what the pass was asked to do,

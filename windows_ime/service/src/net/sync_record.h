@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sync worker's shared record as the sessions reach it: through the settings store's slot,
 // which the worker fills while it runs and empties when it ends.

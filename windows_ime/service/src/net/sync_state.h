@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the sync worker remembers between passes and across restarts, and its file
 // sync_state.json: one compact JSON object of six keys in a fixed order, the maps' keys in byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sync pass's own steps around the data exchanges: the probe of the sync features, the names of
 // the account's devices and the weekly automatic backup.

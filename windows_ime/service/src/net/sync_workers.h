@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The cloud sync workers: "tavn-sync", the sync loop, and "tavn-sync-ws", its notification
 // channel (net/sync_channel.h). Both sleep on the sync handle's wake word and end once its stop

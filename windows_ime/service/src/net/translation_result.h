@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The answer of a translation or AI writing worker to the translation window: a heap record
 // posted as WM_APP+41, owned by the window once the post succeeds and by the worker until then.

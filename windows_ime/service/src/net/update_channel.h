@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The release manifest's key for this machine's installers, chosen by its native processor. The
 // key names are the update server's, Windows builds included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The update check: the release manifest of the API base, the entry for this machine's processor,
 // and the outcome kept in version-check.json. The service, the settings program and the updater

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // When the service checks for an update: at most once a day per API base, from the cache of
 // version-check.json when it is fresh, again after an hour when a check failed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // version-check.json in the data folder: the outcome of the last update check, which the settings
 // program offers from and the service schedules its next check by.

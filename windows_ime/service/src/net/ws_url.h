@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // WebSocket addresses: the parser of the sync notices' and the speech stream's addresses, the
 // sync notification channel's address under the API base, and the notices that channel carries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Records the network services keep in the settings store: the client configuration fetched for
 // one API base, and the entries of the clipboard history.

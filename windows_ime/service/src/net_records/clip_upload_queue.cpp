@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "net_records/clip_upload_queue.h"
 
 #include "ime_core/base/utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The copies waiting to be sent to the user's other devices: the clipboard capture pushes, the
 // sync worker waits on the wake counter and takes them.

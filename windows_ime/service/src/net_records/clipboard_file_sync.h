@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's clipboard history kept in step with clipboard.json, which the settings program
 // changes as well (one clip deleted, the history cleared). Every writer of the file holds its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The clipboard history and its file clipboard.json: a JSON array of items (objects of "text",
 // "at", "pinned", "src"), written only by the service; and the capture of a copied text into it.

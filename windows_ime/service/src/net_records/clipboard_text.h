@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text of a CF_UNICODETEXT block as the clipboard capture takes it. The block comes from any
 // program on the desktop, so nothing in it is trusted: no terminating NUL, lone surrogates.

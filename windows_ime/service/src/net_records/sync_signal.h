@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sync worker's wake signal: what the next pass is asked to do (settings or account changed,
 // phrases changed, server notices, copied texts to upload) and a 32-bit word the worker waits on.

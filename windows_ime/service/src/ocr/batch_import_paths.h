@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which paths a control client may hand the batch OCR window: absolute paths of a document or
 // image, told by the name's extension alone. The disk is not looked at: the window reports a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ocr/capture_ocr.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window's screen capture: the user selects a region, its text is recognised in
 // the window's OCR language, and the window hears of both steps by posted messages.

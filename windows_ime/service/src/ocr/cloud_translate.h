@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Translation through the cloud service, for the Translate action and the translation window;
 // a successful reply counts as the last recognition's source, as OCR's do.

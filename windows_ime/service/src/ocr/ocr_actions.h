@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The control actions of translation and recognition: text translated, a screenshot or an image
 // file recognised.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The cloud OCR request both recognition routes send: the image as it is, in base64, with the
 // language's wire tag.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ocr/ocr_error_text.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a user is shown for a failed recognition: a text for screen captures, a catalog key (or a
 // text of its own) for the pages of batch OCR.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Recognition for the control actions: an image a client wrote, in one OCR language, locally for
 // the Mongolian scripts and for any page of a decoded document, else by the cloud. Unlike screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The languages screen and file OCR knows: the five the translation window lists, the tags the
 // cloud endpoint takes for every language code, and the two the local kit reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One image recognised in one language: the two Mongolian scripts by the local kit, the other
 // languages OCR knows by the cloud endpoint. No fallback either way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which recognizer served the last successful recognition, for the offline status the settings
 // program shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The screen OCR of the service: the dimmed overlay over every monitor for the selection, the
 // region copied from the screen, recognised as recognize_capture_image does.

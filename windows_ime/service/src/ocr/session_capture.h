@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A screen capture an input session asked for: the user picks a region over the client's focus
 // window, its text is recognised online or offline, and the text goes back to the session as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ocr/toolbar_click.h"
 
 #include <optional>

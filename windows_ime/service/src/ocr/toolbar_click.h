@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A toolbar tool clicked, from the status bar, the tray menu or a control client: the input-tool
 // event queued for the current input session, when the application window with the keyboard focus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window's request to translate its input text through the cloud, answered to
 // the window by a posted WM_APP+41.

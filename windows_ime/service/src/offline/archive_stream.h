@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The decompressed bytes of a package archive as the tar reader pulls them.
 #include <cstddef>

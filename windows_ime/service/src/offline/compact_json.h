@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The members of the word-pack records' compact JSON (manifest.json and the snapshot): a key, and
 // a text or a number followed by the comma the next member needs; the writer of the record turns

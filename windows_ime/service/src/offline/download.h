@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The package archive's download into the downloads folder, resumed where an earlier attempt
 // stopped: the bytes so far lie in <file>.part, and <file>.part.meta says which archive they are

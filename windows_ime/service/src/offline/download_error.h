@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a package download can end short of a whole, verified file, with the text the user sees for
 // each, and what the package task makes of it.

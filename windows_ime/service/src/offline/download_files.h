@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The files of a package download: the digest of a downloaded file, the file opened once for its
 // checks, and the removal of the partial file with its record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The rate and the progress record of a running download: the rate is measured over spans of at
 // least half a second, and the runtime's record is refreshed at most every 200 ms however fast

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The checks of a download reply's Content-Length and Content-Range against what was asked for.
 // Pure functions of the header texts, so that any bytes a server might send can be run through

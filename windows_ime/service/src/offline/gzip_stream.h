@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A gzip file read as one stream of decompressed bytes, through a fixed input buffer, so that an
 // archive of any size costs the same memory. Members written one after another are read on as one

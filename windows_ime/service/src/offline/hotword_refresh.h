@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The hot-word list of a language fetched from the cloud, stored and put into the loaded engine;
 // with hot words switched off, taken out of the engine instead.

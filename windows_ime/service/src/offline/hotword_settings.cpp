@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "offline/hotword_settings.h"
 
 #include "store/settings_store.h"

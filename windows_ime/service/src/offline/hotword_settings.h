@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the word packs and hot words read of the settings store, for the code beside the engine's
 // headers, which cannot share a file with the store's.

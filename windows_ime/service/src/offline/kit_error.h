@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the OCR kit answered when a call failed, in the form the service reports it.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading the OCR kit: the files it needs, their ownership, the libraries and the entry points.
 #include <array>
 #include <utility>

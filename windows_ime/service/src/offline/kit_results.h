@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts the OCR kit hands to its result callback during one recognition, and the one text
 // made of them: positioned items top to bottom and left to right, then loose lines as they came.

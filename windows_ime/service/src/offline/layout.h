@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the offline OCR package lives under the data root, and the start-up clean-up of what older
 // packages left there (speech and translation models, downloads of an older format).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // manifest.json of the offline OCR package: what is installed, read once at start, written back at
 // every start and after each install. A file that does not read cleanly counts as no file at all,

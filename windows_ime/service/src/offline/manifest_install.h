@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a finished install adds to the manifest: the model folders it wrote with their sizes, the
 // languages asked for, the dialect, the package version and the time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The OCR kit that recognises the two Mongolian scripts on this machine: loaded from the install
 // folder on first use, kept for the life of the process, one recognition at a time.

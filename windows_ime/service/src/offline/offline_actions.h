@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The control actions of the offline OCR package. Each takes the account file again first, as a
 // sign-in made in the settings program counts at once.

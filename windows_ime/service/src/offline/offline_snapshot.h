@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The offline recognition feature as the settings program shows it, read from the runtime after
 // each offline action.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Asking the maker's service for the offline OCR package: the request, the waits while it is still
 // being built, and the descriptor that says where the archive is and how to check it.

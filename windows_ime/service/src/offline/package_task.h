@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The whole road of an offline OCR package, on its own thread: ask the maker's service for it,
 // download the archive with resume, unpack it, record it in the manifest and switch offline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "offline/part_meta.h"
 
 #include "ime_core/json/json.h"

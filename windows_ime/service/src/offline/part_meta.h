@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The record beside a partial download (<file>.part.meta): which archive the bytes of <file>.part
 // belong to, so that a later attempt resumes only the same archive.

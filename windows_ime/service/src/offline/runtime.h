@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's one record of the offline OCR package: its files, what is installed, the running
 // download's progress and flags, the last notice and the on/off switch. Built once at start and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The package folder changes only after a whole archive was unpacked: the model files go to a
 // staging folder beside it first, and are moved in when every entry was read. A failed or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fields of a tar header block that the package reader uses, and the rules that decide which
 // entry names it may write: only model files below data/ocr-data/mon_i or mon_o, and no name that

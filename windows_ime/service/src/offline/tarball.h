@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Unpacking the offline OCR package (a gzip-compressed tar archive) into a staging folder. The
 // tar reader is the service's own and streams: one header block, one 64 KiB copy buffer and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One file the package unpacker wrote, as the manifest's install record counts it.
 #include <cstdint>

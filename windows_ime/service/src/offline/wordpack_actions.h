@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The control actions of the word packs and hot words: list, download, switch on or off, remove
 // and refresh the hot words, each for one language. Every reply but that of an unknown language

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The client of the cloud's word packs and hot-word lists: two HTTP agents under the API base, and
 // the conditional download (ETag and if-none-match) that serves pack contents and hot words.

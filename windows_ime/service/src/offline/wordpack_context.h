@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What one word-pack request works with: the store's folder, the language, the cloud client, the
 // language's engine while it is loaded, the hot-word switch and the log.

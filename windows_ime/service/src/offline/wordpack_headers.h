@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the word-pack download reads its reply headers: which values count, the version number and
 // the digest's case. Pure, so that the fuzz target reaches them without a server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The records of a language's word-pack folder and its manifest.json: the installed packs by id
 // and the state of the hot-word list, read leniently and written compactly.

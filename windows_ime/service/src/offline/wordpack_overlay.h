@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Word packs and the hot-word list in a loaded engine: put from their files, taken out by name,
 // and the engine's overlay entries counted. Only an engine already loaded is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The word-pack state of one language that every word-pack reply carries, as the settings program
 // draws its page from it: the catalogue fetched, what is installed, the hot-word state and how many

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The word-pack store: one folder per language, <packs>/.overlays/<code>, holding manifest.json,
 // hotwords.tsv and one <id>.tsv per installed pack. Every operation runs on its caller's thread

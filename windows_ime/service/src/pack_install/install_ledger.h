@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The install ledger "installed.json" of an installed language folder, the "verified.ok" marker,
 // and the quick check that decides whether an installed folder can be used without hashing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Cloud-lexicon overlays live beside the installed languages, in <installed_root>/.overlays/<lang>;
 // older installations kept them inside the language folder, which an installation replaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Making sure a language's installed folder holds exactly the files of its shipped pack: reused
 // when its ledger names the same pack and a quick check passes, otherwise installed afresh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's phrases: short texts kept for quick insertion, each under an identifier, with an
 // optional typing abbreviation, a place in the user's order, a pinned flag and its last use.

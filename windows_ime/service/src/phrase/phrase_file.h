@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // phrases.tsv: a first line that names the version and the columns, then one row of TAB-separated
 // fields per entry in the user's order. The older form (a shortcut, a TAB and the text per line) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the phrase files' lines are cut: trailing carriage returns dropped, fields split at every
 // TAB without trimming.

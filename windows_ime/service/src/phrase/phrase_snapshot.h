@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The published phrase table: swapped whole, never changed in place. Readers keep the table they
 // took while a newer one is published.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Phrase lists as TSV files the user keeps outside the data folder: reading one for import (an
 // older two-column form and the current one), merging it into phrases.tsv, and writing the list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/address_wait.h"
 
 #include <linux/futex.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Waiting on a 32-bit word until another thread changes it, with a time-out; and waking every
 // waiter of a word. std::atomic::wait has no time-out, so this goes to the futex call directly.

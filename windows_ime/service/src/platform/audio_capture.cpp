@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/audio_capture.h"
 
 #include <pulse/context.h>

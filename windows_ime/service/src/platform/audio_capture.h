@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The microphone as the capture threads use it: capture devices by id and the default one, a
 // stream client on a device with its mix format, shared initialisation with or without asking

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the service plays short sounds from memory, without waiting (PlaySoundW with SND_MEMORY,
 // SND_NODEFAULT and SND_ASYNC on Windows). Headless, the output keeps the last clip it was given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Screen OCR's first step: the user drags a rectangle over a dimmed layer that covers every
 // monitor, and the rectangle's pixels are copied from the screen as a PNG.

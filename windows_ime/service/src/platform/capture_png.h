@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The last step of a screen capture: its RGBA pixels as PNG bytes, or the text of what failed.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Creating files below a folder through handles that never follow a symbolic link, so that no name
 // (from an archive, say) and no link planted meanwhile by another process can make a write land

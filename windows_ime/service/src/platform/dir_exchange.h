@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Swapping two folders in one step, the way the pack installer replaces an installed language
 // folder without a moment in which it is missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Encryption of a file's content for the current user only (the account file), standing in for
 // the per-user protection of the Windows data API: AES-256-GCM under a random 256-bit key kept in

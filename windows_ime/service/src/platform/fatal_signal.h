@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The stand-in for the unhandled-exception filter: a handler for the signals of a fatal fault
 // (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), and the few calls it may make. The handler runs on

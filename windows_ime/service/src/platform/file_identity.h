@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which file or folder a path names right now: a replacement moved into place under the same name
 // has another identity, which is how a reinstalled language pack is told from the one loaded.

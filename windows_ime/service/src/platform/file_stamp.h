@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the file watch compares to tell whether a data file changed since the service last read or
 // wrote it. The inode is part of it: a file replaced by a rename within the clock's resolution

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the painters' fonts come from. Windows keeps its fonts in one folder under the names the
 // painters ask for (msyh.ttc, segoeui.ttf, seguiemj.ttf); a Linux machine has other files, so each

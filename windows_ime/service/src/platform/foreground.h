@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The foreground application as the quirks see it, from the window system: another program's
 // foreground record, or this program's own active window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/handle_close.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Closing a kernel handle (a file descriptor here) that may never have been opened.
 namespace tavn {

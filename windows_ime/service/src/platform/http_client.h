@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The HTTP(S) transport under the service's API agent (libcurl). Every answer that arrives is a
 // response, whatever its status, unless the client is told to treat statuses of 400 or more as

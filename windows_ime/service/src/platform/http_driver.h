@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one curl multi handle of an HTTP client, so that its calls from every thread share its
 // connections, and the thread that drives it: a multi handle is not thread-safe, so only that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Certificate authorities the HTTP transport trusts besides the system's: a test server's CA, or
 // a company's that inspects its traffic. They are only ever added; no check is ever turned off.

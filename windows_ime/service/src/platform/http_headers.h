@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one way a header goes onto an outgoing request: names must be field names, values may not
 // hold control characters (a line break would start a header of its own), and a request that was

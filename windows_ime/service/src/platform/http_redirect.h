@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the HTTP transport follows a redirect itself, hop by hop, so that every address on the way
 // passes the same check as the first one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which addresses the HTTP transport may reach, and what of an address may appear in a text.
 #include <optional>

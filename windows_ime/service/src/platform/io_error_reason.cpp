@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/io_error_reason.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the speech stream's logs name an I/O failure: "io_<kind> os=<errno>", the kind being the
 // name of the class of error the OS code belongs to, and "os=none" where no OS code exists (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The OCR kit's shared libraries: opened by full path and never closed, and the checks that the
 // files and their folder are the user's own before anything from them runs in the service.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The per-user stream socket the service's clients reach it through, in the user's private
 // runtime folder. One server per socket name: a lock on "<socket>.lock" is held for the server's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The local wall-clock time of the machine (GetLocalTime on Windows).
 #include <cstdint>

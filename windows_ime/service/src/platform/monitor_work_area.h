@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The work area (the desktop less task bars) of the monitor nearest to a screen point, which
 // bounds how wide the candidate window may grow.

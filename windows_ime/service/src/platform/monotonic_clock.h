@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The machine's monotonic clock (QueryPerformanceCounter on Windows): it never follows changes of
 // the wall-clock time.

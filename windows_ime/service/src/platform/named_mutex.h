@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Named mutexes between the programs of one user: an exclusive flock on a lock file of that name,
 // taken within a time limit. The lock belongs to the open file, so two holders in one process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The processor the machine itself runs (what IsWow64Process2 answers on Windows): the update
 // check picks its installer by it, not by what this build was compiled for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/node_name.h"
 
 #include <sys/utsname.h>

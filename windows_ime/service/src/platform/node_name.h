@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The machine's network node name (the stand-in for the name Windows gives in COMPUTERNAME).
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/owned_path.h"
 
 #include <sys/stat.h>

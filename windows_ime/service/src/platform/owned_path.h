@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a file or folder is this user's own before the service trusts what is in it: it belongs
 // to the user or to root and neither its group nor others may write it.

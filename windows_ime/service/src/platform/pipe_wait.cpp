@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/pipe_wait.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Waiting a bounded time for a pipe to have something to read, so that a reader can give up on a
 // writer that neither writes nor ends.

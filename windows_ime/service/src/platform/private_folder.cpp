@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/private_folder.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Folders that hold what only this user may reach (the runtime folder of lock files and sockets).
 #include <expected>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Starting another program without waiting for it: posix_spawn with an argument vector, never a
 // shell, so no argument can change what runs. Children that have ended are reaped at the next

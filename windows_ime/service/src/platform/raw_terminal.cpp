@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/raw_terminal.h"
 
 #include <errno.h>

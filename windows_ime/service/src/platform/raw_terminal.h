@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The terminal in raw mode for the terminal host: no echo, no line buffering, bytes as typed.
 // The settings found are put back when the guard ends and on SIGINT, SIGTERM and SIGHUP, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The registry values the service reads, kept in a small JSON file per hive (registry_hive.h): the
 // current user's in $TAVN_REGISTRY_DIR/registry.json when that is set, else

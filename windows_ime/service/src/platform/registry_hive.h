@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One hive of the registry stand-in as its JSON document holds it, with no file I/O: a root
 // object whose members are key paths (backslash-separated, compared byte for byte), each an

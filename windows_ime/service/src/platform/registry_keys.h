@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Registry keys as the text service's registration and the programs' lookups use them, over the
 // hive files of registry.h: each hive is one JSON object whose members are key paths, each an

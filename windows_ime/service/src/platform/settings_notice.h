@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's window as another process finds it: while its window is open the
 // program listens on a datagram socket of the runtime folder, and the service's notice (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Threads whose stack size the caller chooses; the standard thread takes the process default,
 // which follows the stack limit of whoever started the service.

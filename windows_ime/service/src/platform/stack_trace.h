@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The calling thread's stack as text, for panic records.
 #include <cstddef>

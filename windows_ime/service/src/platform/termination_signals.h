@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The requests to end the process (SIGTERM, SIGINT, SIGHUP) as something an ordinary thread waits
 // for, so that what they start runs outside a signal handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The scheduling class of the calling thread.
 #include "ime_core/base/result.h"

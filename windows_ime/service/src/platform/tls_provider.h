@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The process-wide set-up of the TLS library under the HTTPS and websocket clients.
 namespace tavn {

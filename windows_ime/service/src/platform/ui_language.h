@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's interface language as a Windows language identifier, from the POSIX locale
 // variables (LC_ALL, then LC_MESSAGES, then LANG); 0 when none names a language we know.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/unix_socket_address.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The address of a socket file, for the stream sockets of the service and the datagram sockets
 // of the settings program alike.

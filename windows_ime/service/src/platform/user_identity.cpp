@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/user_identity.h"
 
 #include "ime_core/base/utf8.h"

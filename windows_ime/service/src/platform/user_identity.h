@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text that names this user in the names of the service's socket and locks.
 #include <optional>

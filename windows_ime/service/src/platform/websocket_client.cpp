@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/websocket_client.h"
 
 #include <boost/asio/connect.hpp>

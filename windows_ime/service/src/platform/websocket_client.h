@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A WebSocket client connection (Boost.Beast over Asio, TLS through OpenSSL) for the sync notices
 // and the voice input's speech stream. Everything runs on the calling thread: each connection has

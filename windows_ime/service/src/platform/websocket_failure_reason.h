@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The words of a WebSocket transport failure, as the speech stream logs them: "closed",
 // "io_<kind> os=<errno>" (io_error_reason), "websocket_protocol", "utf8", "http_<status>",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/whole_file.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading a whole file that the program ships beside itself (fonts, backdrop pictures).
 #include <cstddef>

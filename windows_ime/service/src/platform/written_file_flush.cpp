@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/written_file_flush.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Making a finished download durable before it is renamed into place: a crash right after the
 // rename must not leave a named but empty installer.

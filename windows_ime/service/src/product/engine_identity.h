@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The build identity of the engine compiled into this program: one line of JSON with the members
 // version, source_sha256, build_sha256, target, profile, features and toolchain_sha256, in that

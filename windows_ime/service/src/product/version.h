@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What this build is: the product version and the platform it was built for, as records and user
 // agents name them.

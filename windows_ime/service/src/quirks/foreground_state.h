@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The foreground application's name and whether a full-screen game or a presentation runs, asked
 // of the system at most once per 300 ms: the queries open a process and call the shell.

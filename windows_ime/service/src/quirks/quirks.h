@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Per-application rules: a built-in table merged with the user's optional quirks.json, looked up
 // by process name (exact key, else the longest one-star pattern), and the foreground application's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Traditional Mongolian candidates: each line drawn horizontally, then turned a quarter turn
 // clockwise into its column of the cell; the label above the first column.
 #include <algorithm>

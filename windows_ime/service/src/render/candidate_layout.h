@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate window's layout: which candidates share a page, the place and size of every
 // candidate cell, how a candidate's text breaks into lines, the window's size and where the

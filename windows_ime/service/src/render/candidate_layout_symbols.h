@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The lengths every step of the candidate layout is computed from, derived once from what
 // preparation kept.

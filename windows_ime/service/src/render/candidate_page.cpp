@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Laying out one page of a prepared list, or the expanded grid, and keeping what was laid out.
 #include <algorithm>
 #include <cmath>

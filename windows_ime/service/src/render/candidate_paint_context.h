@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What one paint of the candidate window shares between its passes: the view, the fonts, the
 // scaled layout and the scroll offset. Lives only for the paint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate window's picture: one view of the session's candidates (the selection, the hover,
 // the skin and the geometry settings) painted into a new picture, with the rectangles the window

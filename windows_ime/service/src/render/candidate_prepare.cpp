@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preparing a candidate list: every candidate measured once and the list packed into pages.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidates of a row, a vertical list or the expanded grid: each cell's background, its index
 // label, its text lines and its marker; in the grid, dividers between the rows.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Fitting a candidate's text into its cell: lines broken to a width between clusters (at a space
 // where one allows), and traditional Mongolian words filled into columns of a length.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Moving the highlight through the cells of a shown page: the nearest cell in an arrow's
 // direction, and the cells of one line of the expanded grid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A tool's result (a translation, a written or recognised text) shown in the candidate window in
 // place of a list: a title line, the text wrapped to the card's width, at most twelve lines, and

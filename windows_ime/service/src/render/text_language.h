@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which script a text is written in, so that a line is drawn with its language's fonts and a
 // right-to-left one is right-aligned; a text of no telling script follows the interface language.

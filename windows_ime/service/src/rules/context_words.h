@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The words before the caret that the Mongolian engines predict from.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text operations of each language a session types in: one stateless rule set each for mvf,
 // mn_cyrl, zh and latin (every other language is served as latin).

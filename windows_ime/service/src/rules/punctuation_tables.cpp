@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "rules/punctuation_tables.h"
 
 #include <span>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The fixed tables of typed marks: Chinese punctuation written in ASCII, the closing mark of a
 // pair and the marks that close or trail a word.

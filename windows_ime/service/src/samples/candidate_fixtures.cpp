@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "samples/candidate_fixtures.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate fixtures file: a JSON array of {"input": query, "candidates": [...]}, each
 // candidate the `word` of an object element (any other element an empty text), scoring 1.0. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The steps of the candidates run, in the order it takes them. Each appends its report lines; a
 // failure ends the run with its text.

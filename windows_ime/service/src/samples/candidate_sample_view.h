@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What one candidate sample asks the painter for, and how it becomes the painter's view.
 #include <cstdint>

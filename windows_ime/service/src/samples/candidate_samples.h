@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidates developer run: the candidate window's fixed samples (layouts, languages, hover and
 // paging), inline mixing in Chinese, keyboard navigation of the row and the expanded grid with

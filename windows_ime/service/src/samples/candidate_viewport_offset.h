@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a scrolled viewport of a tall candidate grid starts so that the selected cell shows with
 // a margin: 4 pixels at scale 1, less in a very low viewport.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "samples/emoji_frame_sample.h"
 
 #include "gfx/paint.h"

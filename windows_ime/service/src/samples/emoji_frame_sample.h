@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The emoji window's sample frame at 150 %: what shows through the frame's transparent hole is
 // painted under it — the content window's region and the search box with its ring.

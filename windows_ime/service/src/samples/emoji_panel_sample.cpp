@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji panel sample: the smileys tab of a panel with no recents, its content painted, then
 // set into the frame image the emoji window shows around it.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "samples/inline_mixed_candidates.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Chinese candidates with the English word and emoji of the typed keys put among them, as a
 // session mixes them with English and emoji mixing on; an emoji the emoji face cannot draw as one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase and clipboard panel samples: the candidate window's two list panels with the sample
 // phrases and clipboard entries, as the panel window fills them.
 #include <span>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts and items the panel samples show: four phrases in four scripts, three clipboard
 // entries of different ages, the translation window's recents and its text-mode and AI writing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The painters the panel samples call, one member per call, each the real painter unless a test
 // puts in one that gives nothing, so that every failure of a run can be brought about.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The panels run: the seven panel samples in light and then dark, each written on a backdrop of
 // its mode so that the shadows and outlines can be judged against a window behind them.
 #include "samples/panel_samples.h"

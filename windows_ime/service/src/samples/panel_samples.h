@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The tool panels as review pictures: the emoji, phrase and clipboard panels and the translation
 // window in its text, voice and image modes and as the AI writing window, each painted at 200 %

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The popups' pictures for review: the tooltip and a wrapped multi-script tooltip, the selection
 // menu left to right and right to left, the emoji window's frame with its search box ring, and the

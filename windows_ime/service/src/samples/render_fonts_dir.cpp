@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "samples/render_fonts_dir.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The installation fonts folder the developer sample modes draw with: one a developer names, the
 // one beside the running program, or the build tree's, so a mode run from anywhere finds fonts.

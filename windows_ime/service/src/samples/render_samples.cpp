@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mode table and the shared frame of a run: the usage error, the folder and fonts, the report.
 #include "samples/render_samples.h"
 

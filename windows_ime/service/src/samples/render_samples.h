@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The developer modes of tavn_service's command line that paint sample pictures into a folder and
 // end the process, before any of the service starts: panels, skins, status bar, candidates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "samples/sample_candidates.h"
 
 namespace tavn {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidates the developer samples draw: texts with falling scores, and the candidate layout
 // the samples lay them out with (zh, 18 px, paging on, 1400 px wide as asked, panel padding 10 and

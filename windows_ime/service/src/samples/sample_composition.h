@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Putting a painted panel together with its frame: a fresh transparent picture to draw on, and a
 // panel image drawn only inside a rounded rectangle so its square corners never show past the

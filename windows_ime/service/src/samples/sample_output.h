@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the developer sample runs share: the tool colours they paint with, writing one picture as
 // a PNG, and the report lines a run collects (or the text of the failure that ended it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate window in every skin, light and dark, with five lists that cover the scripts and
 // layouts of the input method, then the emoji and clipboard panels in every app theme. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The floating status bar's pictures for review: nine fixed states, every backdrop in light and
 // dark mode, a backdrop at 200 % with a pressed button, and the expand animation's compact,

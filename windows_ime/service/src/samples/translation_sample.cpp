@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window samples: the window painted without a window in one input mode or as the
 // AI writing window, with the Chinese texts, then set on the shadow card the live window shows.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The answers the process's connections are making: a request read and its answer not yet
 // written. The service waits for them before it leaves, so a client that asked it to stop, and

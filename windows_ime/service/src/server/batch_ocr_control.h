@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The control actions that open the batch OCR window: alone, or with files for the account the
 // client has signed in. Their answers carry the interface language's text of what went wrong.

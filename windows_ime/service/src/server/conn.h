@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The body of each connection thread: one client of the socket from its first frame to the end,
 // one request at a time, each answered before the next is read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One client of the service's socket as its connection thread holds it. The input session record
 // is built for every client, as only the handshake tells what the client is; event and control

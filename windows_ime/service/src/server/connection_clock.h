@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The clock the connections' time limits are read on. The service's is the steady clock; tests put
 // in one that moves only when they move it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The live connections as their time limits see them. A client has kHelloTimeLimit from its
 // admission to an accepted Hello, and once handshaken, a frame that has begun has kFrameTimeLimit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A control connection (the settings program, the updater): control actions through their
 // handlers, the input language read or set, and the end of the connection on Bye.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a connection does with each request its loop decoded: the handshake first, then by the
 // role the Hello gave, after bringing the session up to date with the settings.

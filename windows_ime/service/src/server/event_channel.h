@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The event connection of an input session: long polls for the server events of the input
 // connection it was paired with at its Hello.

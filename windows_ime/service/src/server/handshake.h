@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The first request of every connection: a Hello that names the protocol version and the role,
 // refused (the connection may try again) or accepted for the rest of the connection.

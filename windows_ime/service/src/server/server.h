@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's one door for its clients: the accept loop on the thread "tavn-accept", which
 // serves the socket of this user and starts one connection thread "tavn-conn-<n>" per client.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A connection catches up with the settings before each request: when the store's version moved
 // since the session last looked, the session takes the new snapshot as a new session would.

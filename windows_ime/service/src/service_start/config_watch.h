@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings watcher, thread "tavn-config-watch": every period it re-reads the data files other
 // programs change and asks the UI thread for one redraw per change it saw.

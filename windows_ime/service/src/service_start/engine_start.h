@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine manager as the service's start makes it, apart from the settings store's headers,
 // which cannot share a file with the engine manager's.

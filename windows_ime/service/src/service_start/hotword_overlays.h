@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine-load hook of the word packs and hot words: after every successful load it hands the
 // language's enabled word packs and its hot-word list to the new engine as named overlays, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "service_start/service_start.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service process's one start-up and its matching shutdown: the data store read, the engine
 // manager, the UI host and the service-wide context made over them, and the socket served.

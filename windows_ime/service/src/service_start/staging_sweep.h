@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's start-up removal of the staging files its writers leave when a process ends in
 // the middle of a save (a kill, a power cut): only names that the writers of the service's folders

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Emoji for words outside Chinese: a built-in table of 401 keywords in English, Chinese, Tibetan,
 // both Mongolian scripts and the Arabic script, each with one or two emoji.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate configuration every loaded engine queries with, from the settings and the
 // client configuration.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate window's layout of a session's list through its skin: prepared once per list and
 // settings, laid out again for every selection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate queries of a session and the counters that keep the text input processor, the
 // session and its candidate worker in step: the candidate generation names a list, the query

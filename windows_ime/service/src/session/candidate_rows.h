@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The rows of a session's candidate list: the user's phrases whose shortcut was typed, the Chinese
 // date and time rows, the engine's page or completions with their correction marks, the mixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's candidate window as a stamped answer leaves it, and the candidates numbered as the
 // answer shows them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host's caret report: how wide the candidate list may grow on the caret's monitor, and where
 // the UI places the candidate window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The records of a session's Chinese candidate list: the page the engine answered with (its rows,
 // pattern, view and has-more flag) with the engine it came from; the prepared choice of a shown row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host's report of how it applied an answer that carried a commit token: learning only from
 // what it confirms, the composition put back when it could not apply it, and the keys held back

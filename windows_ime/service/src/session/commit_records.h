@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The records a commit keeps besides its text: the recent commit texts that give the next query
 // its context, the committed words the engine may adopt into the user's word frequencies, the copy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every answer that can change the host's document: a commit token for what the host must
 // confirm before the engine learns from it, the split of a document change from a key handed back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Settings the control plane changes for its clients (ActivateLang, InputLanguage).
 #include <string_view>

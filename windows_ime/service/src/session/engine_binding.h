@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine manager as the key handlers reach it through the session's service context. Each
 // does nothing for a session outside a context with an engine manager.

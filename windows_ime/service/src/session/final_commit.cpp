@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "session/final_commit.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine trace of a final commit (the composition committed as a whole, not segment by
 // segment): recorded when the text is known, turned into a choice edit once the answer's commit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a final commit keeps for its learning until the answer's commit text is known, and the
 // call surface's choice edit made of it.

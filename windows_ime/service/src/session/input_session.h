@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The state of one pipe connection. A connection of role input uses all of it; connections of
 // roles event and control use only the identity part (role, session_id, the paired input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "session/key_feedback.h"
 
 #include <algorithm>

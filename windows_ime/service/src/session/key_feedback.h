@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a key gives back besides its answer: the click sound, the language HUD, the status bar's
 // focused session and its language, and whether a tool panel has the keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The answer of one key step before its commit token is stamped.
 #include <cstdint>

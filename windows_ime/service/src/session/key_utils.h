@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small operations on a session and on language codes that the key handlers, the dispatcher and
 // the control handlers share.

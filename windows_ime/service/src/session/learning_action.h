@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The learning a commit hands the engine: an adoption of committed words or a choice edit of a
 // final commit. While commits wait for the host's confirmation an action waits in the session's

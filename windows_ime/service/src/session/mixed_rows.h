@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // English words and emoji put among a Chinese session's candidate rows by the inline-mix plan;
 // emoji that the emoji font cannot draw as one glyph are taken out again, so no row shows as

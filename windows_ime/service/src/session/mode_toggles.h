@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The three Chinese output modes a shortcut, the toolbar or Ctrl+period switch: traditional
 // output, full-width ASCII and Chinese punctuation. The switch is stored in settings.json, and the

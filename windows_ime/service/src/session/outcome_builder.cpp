@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "session/outcome_builder.h"
 
 #include "engine_mgr/composition_trace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A key outcome built from the session's current state: the composing text, the visible page of
 // the candidate list with its geometry and flags, and the native actions of the visible rows kept

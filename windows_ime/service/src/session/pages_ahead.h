@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine pages of a composition made between its keys: the pages of the letters likely to come
 // next, made on the lookahead threads, and the last pages the composition showed, for Backspace.

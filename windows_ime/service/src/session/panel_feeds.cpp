@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "session/panel_feeds.h"
 
 #include <fmt/format.h>

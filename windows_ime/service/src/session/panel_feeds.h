@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a session hands the UI thread with its panel requests: the UI's settings copy and the rows
 // of the clipboard and phrase panels, with the built-in phrase presets added once per language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host's requests for the panels it opens at a document position of its own, each named by a
 // capture number: the emoji panel, the translation panel and a screen OCR capture. The capture

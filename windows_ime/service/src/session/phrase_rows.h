@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase rows of a typed shortcut (kept apart from the engine's headers, whose phrase table
 // shares the name of the user's).

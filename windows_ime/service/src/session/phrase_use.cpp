@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "session/phrase_use.h"
 
 #include <fmt/format.h>

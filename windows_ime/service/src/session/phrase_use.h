@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrases a commit used, marked recently used in phrases.tsv.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host's language profile and the input language setting as the input channel sees them:
 // which language a session types in, and what the status bar shows for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts an engine query is given as what came before: the last commits and, in Chinese, the
 // words of the segments already chosen in the composition.

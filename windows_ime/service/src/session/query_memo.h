@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The composition memo of a session's Chinese queries: typing appends a key, and the memo keeps
 // the last query's work for the next one. It belongs to one composition on one engine; one query

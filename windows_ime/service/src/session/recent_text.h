@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The session's record of the text before the caret: the last 256 characters, the last 8 code
 // points, and the word typed since the last word start; forgotten by UTF-16 units when the host

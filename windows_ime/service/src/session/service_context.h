@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service-wide record as start-up assembles it: the event hub becomes the engine manager's
 // event sink and the UI host's language announcer, and the UI host reads texts from the catalog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a session does with the engine manager: binding to its language on every language change,
 // making sure the engine is loading or loaded, adopting a new Chinese input handle, attaching a

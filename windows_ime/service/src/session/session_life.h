@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An input session from creation to teardown: the editor identity it takes, how settings reach
 // it, its host's quirk, the reset of its composition, and what its disconnect releases.

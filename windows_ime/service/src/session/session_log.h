@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A session's own log lines, "#<connection id> " first, through the settings store's sink.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The notices a session shows on the HUD: catalog texts in the user's interface language, or a
 // text of the system's own (the voice start's errors) as it is.

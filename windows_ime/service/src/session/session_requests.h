@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The input channel's small requests: whether a key handed back to the host is still awaited,
 // who draws the candidates, and the requests an input channel refuses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The reset of a session's composition (defined with the rest of the session's life in
 // session_life.cpp), in a header of its own that files using the engine's headers can include:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The session's steps that belong to its candidate worker, its candidate queries and its commit
 // records. Each does here only what every later form of it must do too, so the record stays

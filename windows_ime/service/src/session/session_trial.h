@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A key tried on a copy of the session, to learn what it would do: the copy has its own query
 // cancel token and no composition trace, so the live query and the engine's choice records are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "session/toolbar_feed.h"
 
 #include "session/panel_feeds.h"

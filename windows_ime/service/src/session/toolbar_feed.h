@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A toolbar action as a shortcut or the Shift tap sends it to the UI host: a tool panel request
 // whose second byte names the action.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Cyrillic Mongolian rows take the capitalisation of what was typed: "Са" gives "Сайн", "СА"
 // gives "САЙН". Every other language keeps the row as the engine wrote it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A session's voice input: starting it from a click or the voice shortcut, stopping and
 // cancelling it, and the host's report of what it did with the result. The service runs one voice

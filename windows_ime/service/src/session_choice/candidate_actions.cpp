@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "session_choice/candidate_actions.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the user does with the shown candidates by index: a row chosen (and committed, in Chinese
 // perhaps as a segment), the page turned, the list closed, expanded, or a row unlearned.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The key machine of a key that reaches the composition: whether it selects or navigates the
 // candidates, edits, cancels or commits the composition, undoes the last segment (and takes back

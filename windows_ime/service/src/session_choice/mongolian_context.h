@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text before the caret as the key rules read it, and whether traditional-script text there
 // ends in a letter (a commit after it then starts with a space).

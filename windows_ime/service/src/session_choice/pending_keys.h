@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Keys typed while candidates are pending: each is kept in the session's pending input, marked
 // whether its replay must wait for the candidates, and answered at once on the pending copy of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A key that is neither a candidate nor an editing key: its layout text becomes a composition
 // letter, or a mark committed in the form the settings ask for, spaced from the script before it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A chosen candidate row turned into committed text. In Chinese a row that covers only the front
 // of the typed keys becomes a segment: it waits on the segment stack while the rest is composed,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The choice the engine recorded for one chosen segment: a selection on the composition's trace,
 // under a lock of its own, that undoing the segment takes back and that otherwise goes with the

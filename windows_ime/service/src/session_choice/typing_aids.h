@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The small typing aids that work on the session's record of what was typed before the caret:
 // the case-suffix picker and full-width digits on the digit keys, the period on a double space,

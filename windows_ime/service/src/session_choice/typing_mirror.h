@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The session's mirror of what the user types into the application, which the typing aids read:
 // what an answer commits and deletes, and the keys that reach the application themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "settings/output_encoding.h"
 
 #include "ime_core/gb2010/gb2010.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The output encoding of traditional-script Mongolian: what the host receives of a Unicode text
 // under the user's mongolian_encoding_mode. Typed commits and voice texts both write through it.

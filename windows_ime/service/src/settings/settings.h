@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The record of every user setting, kept in settings.json in the data folder: its 76 keys in
 // their one order (of the record, of the file and of the positional form), their defaults, the

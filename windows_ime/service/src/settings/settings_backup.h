@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings as a cloud backup carries them: every key of the record as a JSON value tree with
 // its members in byte order, the keys that belong to one device and never travel, and the merge

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How an edit reaches settings.json without undoing another writer: only the keys the editor
 // changed are carried onto the record as read under the file's lock, and the two keys the service

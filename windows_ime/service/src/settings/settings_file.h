@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // settings.json on disk: reading it into a normalised record with the digest of its bytes, and
 // writing a record back in the one layout both programs write, through "<path>.tmp".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The closed sets of values the settings record holds, one byte each holding the value's index,
 // written in settings.json by name; the recall options and the status-bar position; and how each

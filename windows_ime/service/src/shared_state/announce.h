@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Telling the current input session which input language was switched to.
 #include "shared_state/ui_handle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The queue of server events between every thread of the service and the event channels of the
 // input sessions. Owner events go to one shared queue that only the current owner's event channel

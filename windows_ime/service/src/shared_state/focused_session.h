@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether the current session is the one the user types in with this input method's text service:
 // its window has the keyboard focus and its text service reported itself active. Then a change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The HUD's voice item as voice input and the timed notices change it: whole replacements, each
 // counted in the slot's generation, with one repaint asked for after the voice lock is let go.

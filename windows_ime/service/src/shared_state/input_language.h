@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The input language switched: stored as the settings' input language, announced to the current
 // session and handed to the UI thread, which activates the input profile.

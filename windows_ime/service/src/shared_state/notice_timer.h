@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The short-lived thread behind every timed HUD item: it waits out the item's time and then lets
 // the caller decide, under the caller's own lock, whether the item is still the one to clear.

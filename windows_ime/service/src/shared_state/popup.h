@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The HUD's timed items: the language pill after a switch (the UI's popup, which carries the
 // pill's kind and Latin flag) and the notices (the one voice record of the handle, so that a

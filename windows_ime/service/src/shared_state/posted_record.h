@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A heap record handed to a window with a posted message: the window owns it once the post
 // succeeds and frees it when it takes the message; until then it is the sender's.

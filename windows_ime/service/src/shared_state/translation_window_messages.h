@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the screenshot and voice workers post to the translation window: each a heap record in
 // lparam (post_record), stamped with the window's open serial and capture generation when the

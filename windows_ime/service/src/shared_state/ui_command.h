@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the UI thread is asked to do, by an input session or by the UI itself: one record per
 // command, run in arrival order. Each carries its command number, which logs and tests show; the

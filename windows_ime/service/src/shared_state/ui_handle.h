@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The UI host as the threads outside the UI thread see it. They never touch a window: they write
 // what the UI needs into this shared state under its locks and post a private message to the host

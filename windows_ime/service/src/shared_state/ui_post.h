@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two private messages other threads post to the UI host window.
 #include "shared_state/ui_handle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What any thread writes into the UI host's shared state besides the candidate view: the queued
 // commands, the recording indicator, and a connection that has gone.

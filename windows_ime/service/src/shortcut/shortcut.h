@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Global hot keys of the input method's eleven actions: the Shortcut value with its text form, the
 // reading of the `shortcuts` settings member and the repair that leaves only usable, distinct

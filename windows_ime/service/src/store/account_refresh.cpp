@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "store/account_refresh.h"
 
 #include "account/account_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // account.bin taken again, as a sign-in or sign-out made by the settings program counts at once.
 // Apart from the store's header, so that code beside the engine manager's headers can call it.

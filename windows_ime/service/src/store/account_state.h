@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the service does with its account: the identity taken before a request, the check that the
 // account is still the same when the answer comes back, and the sign-out after a server refused the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "store/phrase_store.h"
 
 #include "platform/address_wait.h"

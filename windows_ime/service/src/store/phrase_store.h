@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Phrases as the service holds them: the published table, the two ways a changed table reaches
 // phrases.tsv and the other threads, and the waiters told of a change.

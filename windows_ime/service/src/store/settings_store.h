@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's one settings state: the published snapshot every thread reads, the locked
 // read-modify-write through which every change reaches settings.json, the publication of what was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "store/signed_in_account.h"
 
 #include "account/account_token.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a user counts as signed in wherever the service asks: the bearer token of the stored
 // account, when there is one that may still be sent.

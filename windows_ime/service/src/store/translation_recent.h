@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One entry of the translation history: what the translation window keeps and lists, and what the
 // settings program adds to the same file.

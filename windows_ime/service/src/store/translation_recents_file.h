@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // translate_recent.json: the recent translations, newest first, at most 50; read without a lock,
 // changed only under its file-transaction lock. The translation window and the settings program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The catalog documents built into the program, one per interface language, as tools/ui_catalog
 // makes them from its table of texts (embedded/*.json; a test keeps them equal to the table).
 #include "text_catalog/ui_strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "text_catalog/current_ui_text.h"
 
 #include "store/settings_store.h"

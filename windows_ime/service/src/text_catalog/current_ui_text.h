@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A catalog text in the interface language the current settings name, looked up afresh at every
 // call so a change of language shows at the next paint.

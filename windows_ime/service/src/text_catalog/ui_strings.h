@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text catalog: one table of texts per interface language, parsed once from the documents
 // built into the program, and the lookup that falls back to zh and then to the key itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A queue between threads with one receiving end and any number of sending ends. Sending never
 // blocks; a message sent after the receiving end is gone is dropped. When the last sending end

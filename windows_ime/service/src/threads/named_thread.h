@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one way the service starts a long-lived thread: named, detached, and guarded, so that
 // whatever leaves its body ends that thread only and reaches the panic hook (locks it held are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Panics: fatal programming errors that end the thread they happen on. panic() throws one with its
 // source location and the stack it was raised from; the thread's starter catches whatever leaves

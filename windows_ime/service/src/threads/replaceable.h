@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A process-wide value that tests put their own in place of, read and replaced from any thread:
 // how a retry sleeps, how a program is started.

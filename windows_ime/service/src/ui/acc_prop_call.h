@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One call of the accessible-property service inside an apartment join of its own, undone before
 // it returns; a thread already joined in another mode is used as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/accessible_name.h"
 
 #include "platform/window_system/accessibility_events.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Naming a window for screen readers and giving it a role: annotations on its client object, the
 // counterpart of clear_accessible_props.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Taking back the accessible name and role set on a window's client before the window goes or is
 // reused, so a screen reader never reads a stale annotation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The accessible candidate buttons: invisible BUTTON children the candidate window lays over its
 // clickable items so that screen readers and UI Automation find and invoke them. The mouse never

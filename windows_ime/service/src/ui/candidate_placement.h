@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the candidate window goes: below the caret with a small gap, above it when the work area
 // ends first, and always inside the work area.

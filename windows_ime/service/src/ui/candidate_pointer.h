@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The mouse on the host window while it shows the candidate list or the voice HUD: presses and
 // releases become clicks for the session whose list was painted, the right button offers to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host window on screen: at each repaint it runs the UI's queued commands and then shows one
 // of a tool panel, the HUD, the current session's candidates beside the caret, or nothing.

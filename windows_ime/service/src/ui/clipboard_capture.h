@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host window's side of the clipboard history: the clipboard listener registered at start, and
 // what each WM_CLIPBOARDUPDATE does with the copy: read its Unicode text, look up the foreground

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A UTF-8 text put on the clipboard by a tool window.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the windows of the UI thread know of the current input session, read from the session
 // registry of the UI handle under its lock, and how they send it an action.

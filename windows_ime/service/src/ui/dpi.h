@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Per-monitor DPI: the service declares itself aware at start-up and asks each monitor for its
 // DPI, through entry points looked up by name so that it runs where they are missing.

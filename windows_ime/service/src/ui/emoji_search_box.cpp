@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji window's search box and what changes the panel from it: typing searches, keys move
 // the selection or pick it (but not while an input method composes in the box), the tabs switch
 // the cells, a picked cell closes the panel with it.

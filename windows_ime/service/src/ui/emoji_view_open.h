@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Opening the emoji view in a panel: the recents read (unless incognito), the first tab chosen.
 #include "text_catalog/ui_strings.h"

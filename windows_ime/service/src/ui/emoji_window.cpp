@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Making and destroying the emoji window: the popup with its search box and the layered frame
 // that draws its shadow.
 #include "ui/emoji_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The emoji window: made at the first request and kept hidden, opened near the caret for one
 // capture of one session, closed with exactly one EmojiPanelCommit or EmojiPanelCancel to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji window's frame: a layered window around it drawing the card's shadow and outline,
 // and the rounded region that cuts the window's own corners to the card's shape.
 #include <algorithm>

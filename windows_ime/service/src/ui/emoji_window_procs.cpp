@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji window's procedure (painting its picture, the pointer over cells, tabs and buttons,
 // the search box's notifications, deactivation) and the frame's, which never takes activation.
 #include <algorithm>

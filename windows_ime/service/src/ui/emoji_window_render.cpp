@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rendering the emoji window: the painter's picture and layout kept for painting and hit tests,
 // the window placed by the caret once per opening, the search box laid into its painted place.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One opening of the emoji window for a capture of a session, and its end: exactly one
 // EmojiPanelCommit or EmojiPanelCancel to that session for every capture opened.
 #include <string>

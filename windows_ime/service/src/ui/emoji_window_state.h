@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The emoji window's record: the panel it shows, what its last render painted and hit-tests
 // against, the pointer and the search box's flags, and who opened it. One per service, made at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The emoji window's parts the window's files share: its rendering and frame, its three window
 // procedures and what its pointer and search box do. UI thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The UI host window as other threads reach it: a post to the window the UI thread made, which
 // the UI host publishes in UiHandle::host_window once it exists.

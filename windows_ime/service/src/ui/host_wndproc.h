@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host window's procedure: other threads' private messages become repaints and profile
 // actions, the tray icon opens its menu, menu and HUD button commands run, the mouse acts on the

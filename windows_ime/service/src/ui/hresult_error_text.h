@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The message of a failed COM call as the profile activation reports it: "<what>: HRESULT=0x<code>".
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/hud_accessible_buttons.h"
 
 #include <cmath>

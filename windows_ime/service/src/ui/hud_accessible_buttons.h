@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The HUD's native stop and close buttons kept in step with the painted pill: made when a button
 // appears, moved and renamed while it stays, made anew for another dictation, destroyed when it

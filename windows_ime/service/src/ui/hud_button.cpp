@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/hud_button.h"
 
 #include "platform/window_system/window_controls.h"

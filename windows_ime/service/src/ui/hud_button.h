@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The voice HUD's accessible buttons: invisible BUTTON children laid over the stop and close
 // rectangles for screen readers. The pointer goes through them to the HUD window beneath; a

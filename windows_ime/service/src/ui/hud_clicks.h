@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The voice HUD's stop and cancel buttons, clicked with the mouse on the host window or through
 // their native accessible buttons (WM_COMMAND), and the checks a click passes before the session

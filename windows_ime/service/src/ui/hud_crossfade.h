@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The HUD's change of state as one picture: the pill that goes fades out while the one that comes
 // fades in, both standing on the bottom edge so the text line does not jump.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the HUD pill goes: just below the caret, above it when the work area ends below, kept
 // inside the work area of the caret's monitor; and how far the entering or leaving pill slides.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/hud_reset.h"
 
 #include "platform/window_system/window_timers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The HUD leaves the host window: at teardown, and whenever a tool panel takes the window.
 #include "ui/ui_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the HUD is asked to show, made in one place from the two things that ask: the voice record
 // (a dictation's recording or finishing, or a voice notice) and the UI's popup (the language pill

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The voice HUD on the candidate window: the pill near the caret that stands in for the candidate
 // list while the user dictates, after a language switch and for short notices. Each update

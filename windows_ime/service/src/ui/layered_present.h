@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Putting a painter's picture on screen: present_layered on a layered popup with per-pixel alpha
 // (the candidate window, status bar, panels, HUD, tooltip and menus), blit_pixmap_to_dc into the

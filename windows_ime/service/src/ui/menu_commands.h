@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the tray menu's commands do once the host window takes their WM_COMMAND: switch the input
 // language, set the traditional Mongolian encoding, hand a tool to the input session, open the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The list panels' row actions as invisible native buttons over the painted icons, so that screen
 // readers find them: kept across repaints while their row, action and name stay, moved to the new

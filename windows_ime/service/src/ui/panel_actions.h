@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the list panels' buttons do to the stores: the header and footer buttons (close, add the
 // clipboard text as a phrase, manage, clear the clipboard history) and the row actions (pin,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the list panels' store edits share: the settings they follow (the UI thread's copy), how a
 // failed edit is told, and the selection held to the rows reloaded after an edit.

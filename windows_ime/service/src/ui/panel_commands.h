@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The UI thread's executor of the command queue: the emoji and translation windows' requests and
 // the list panels' show, key, commit and close, whose results reach the current session as

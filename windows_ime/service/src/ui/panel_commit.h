@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Committing an entry of the open panel into the application: an emoji cell, a clipboard row or a
 // phrase row, by its index or the one selected.

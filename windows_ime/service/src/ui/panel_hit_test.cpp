@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/panel_hit_test.h"
 
 namespace tavn {

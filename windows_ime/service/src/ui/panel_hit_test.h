@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a point of a painted panel is on: a row's action button, a header or footer button, a row
 // (the list panels), or one of a list of kinded or plain rectangles (the emoji window).

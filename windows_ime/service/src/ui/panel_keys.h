@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The keys a session forwards to the open panel: moving the selection, committing the selected
 // entry and closing. Keys are Windows virtual-key codes.

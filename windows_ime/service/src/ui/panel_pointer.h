@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The mouse on the host window while it shows a list panel: a press and a release on the same
 // button, row action or row act (a row action only when its row did not change in between), the

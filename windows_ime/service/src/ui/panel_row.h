@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A snapshot of one list-panel row, taken when one of its buttons is pressed, so that the release
 // acts only on the row that was pressed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The content of one tool panel host (the candidate window's list panels, the emoji window) and
 // the data operations behind the panels: opening the phrase panel from the rows a session

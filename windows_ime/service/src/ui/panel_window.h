@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The candidate window while a list panel (phrases, clipboard history) is open: the panel painted
 // in place of the candidates, placed by the caret as a candidate list is, its row actions offered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Ids of the phrases made in a panel: "p_" and 12 characters of a-z2-7, from a counter that no two
 // calls share and the time of the call, so ids made in one clock tick still differ. The settings

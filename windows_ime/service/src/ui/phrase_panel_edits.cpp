@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/phrase_panel_edits.h"
 
 #include <algorithm>

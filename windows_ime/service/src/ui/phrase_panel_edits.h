@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase panel's edits of the phrase store: a phrase added from the clipboard's text, and the
 // pin, unpin and delete of a row. Each decides on the store's current table while holding its

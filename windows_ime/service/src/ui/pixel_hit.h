@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one containment rule of the host window's hit tests: the left and top edges belong to a
 // rectangle, the right and bottom edges to its neighbour, so two touching cells never both claim

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The input method's keyboard profile as the UI thread sees it: the watch that tells the status
 // bar whether this input method is the one the user types with, and the activation that makes it

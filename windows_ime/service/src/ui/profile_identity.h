@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a keyboard profile is this input method's: the text service registers one profile for
 // each of its languages, and the status bar shows while any of them is the active one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's own popup menu (tray, candidate context, status bar and language menus): a
 // skinned layered list that opens beside an anchor, runs its own message loop until it closes and

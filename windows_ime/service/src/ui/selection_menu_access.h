@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The menu's side of accessibility: the apartment and the accessible-property service it annotates
 // its window through, taken when the menu opens and given back when it closes.

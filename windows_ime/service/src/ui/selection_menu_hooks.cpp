@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/selection_menu_hooks.h"
 
 #include "platform/window_system/window_focus.h"

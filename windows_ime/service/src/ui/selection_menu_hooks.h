@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open menu's low-level hooks and what they know of it, one record per thread (the hooks run
 // on the thread that installed them): keys become the menu's own messages and are eaten, other keys

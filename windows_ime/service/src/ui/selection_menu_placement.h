@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the menu's card goes beside its anchor: below it when it fits, else above, kept inside the
 // work area; lined up with the anchor's left edge, or its right edge for a right-to-left interface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open menu's record, kept in its window's GWLP_USERDATA, and what the window does with it:
 // its procedure (mouse, keys and wheel forwarded by the hooks), scrolling a row into view and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Opening the settings program, on a page or on its first one.
 #include <cstdint>

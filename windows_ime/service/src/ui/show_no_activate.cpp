@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/show_no_activate.h"
 
 #include "platform/window_system/window_geometry.h"

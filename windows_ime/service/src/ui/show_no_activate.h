@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Showing a popup without taking the focus from the application the user types in.
 #include "platform/window_system/message_loop.h"

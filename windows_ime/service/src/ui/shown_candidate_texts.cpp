@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/shown_candidate_texts.h"
 
 namespace tavn {

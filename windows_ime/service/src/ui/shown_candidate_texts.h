@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the candidate window keeps of the list it presented: the texts a user may unlearn.
 #include <optional>

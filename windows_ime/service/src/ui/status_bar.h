@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The floating status bar: shown while this input method types where the user is, collapsed to
 // its mode button until the pointer, the keyboard navigation, its menu, a drag or a voice input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What screen readers are told of the status bar's buttons. The bar is one layered window without
 // child windows, so it hands out its own UI Automation tree: a tool-bar root with one button

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dragging the status bar: the system's move loop moves the window; the drop snaps it to the
 // nearest edge of its work area and stores where the collapsed bar stands.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the status bar widens and narrows: which way it is heading (it lingers 700 ms expanded after
 // the last reason to be so), the 180 ms cubic ease-out, its timer's period, which edge stays put,

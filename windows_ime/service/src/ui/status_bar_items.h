@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The status bar's buttons as the focus messages and automation ids number them: from 1 in a fixed
 // order that differs from the buttons' own ids (the batch recognition button comes last).

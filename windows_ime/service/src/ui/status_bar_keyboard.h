@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The status bar's keyboard navigation as the bar's window drives it: a focus that walks over the
 // buttons while the application keeps the keyboard, started by a screen reader's focus request or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status bar's language menu: the three script languages and English, opened by the language
 // button, a right click on the mode button, or the keyboard.
 #include <array>

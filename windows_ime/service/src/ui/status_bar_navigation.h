@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Keyboard navigation of the status bar without taking the focus from the application: while it
 // runs, low-level keyboard and mouse hooks on the UI thread swallow the navigation keys and hand

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the status bar stands on the monitors: its first position, snapping to a work area's
 // edges, a dragged bar kept inside the work area under the cursor, and each frame's position while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the status bar does with the pointer and its buttons: hover and tooltips, presses and
 // clicks, each button's action, the language menu, and dragging the bar with its stored position.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The status bar window's private record: the frame on screen with its buttons, where the bar
 // stands and which edge it keeps, how far it has widened, what the pointer and the keyboard

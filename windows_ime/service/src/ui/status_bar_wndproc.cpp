@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status bar window's messages: pointer, drag, keyboard navigation, screen readers, and the
 // system's changes, each handed to the part of the bar it concerns.
 #include "platform/window_system/accessibility.h"

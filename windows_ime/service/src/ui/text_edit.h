@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Native EDIT controls of the tool windows: the font each script is typed in, made once per
 // script and pixel height (installation font files added to the process first), and the grey

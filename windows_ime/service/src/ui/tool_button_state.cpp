@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/tool_button_state.h"
 
 #include "gfx/tool_window/tool_button.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What an owner-drawn button's draw-item record says, as the tool-window buttons' state bits.
 #include <cstdint>

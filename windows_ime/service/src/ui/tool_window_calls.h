@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two window calls the tool windows make whose failure they report as a number: 0 for
 // success, else the HRESULT form of the last error.

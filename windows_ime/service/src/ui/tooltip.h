@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The hint beside a hovered button or label: a small layered window of class TavnTypeTooltip that
 // every window showing hints keeps for itself. It appears 400 ms after it is asked for, below the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window's commands from the queue: a session's request for its selection, its
 // cancel, and the window opened for the user alone. The window is made at the first of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recents list's keys, pointer and scroll bar, and what opening one of its entries does to the
 // rest of the window.
 #include "ui/translation_history_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The recents list's input: the row a key or the pointer picks, the scroll bar's grab and drag, the
 // wheel, and opening an entry into the input and the result view. The rows and the bar come from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recents list's procedure: painted from the window's state; keys, the pointer and the wheel
 // move its selection, hover and scroll (ui/translation_history_input.h).
 #include <cstddef>

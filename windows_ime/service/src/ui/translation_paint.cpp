@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's paint handlers over the pure painters of ui/translation_shell.h.
 #include "ui/translation_paint.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window's paint handlers: WM_PAINT and WM_PRINTCLIENT of the main window, of the
 // result view and of the recents list, and WM_DRAWITEM of its owner-drawn buttons. Each paints a

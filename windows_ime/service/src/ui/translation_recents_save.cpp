@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's side of saving a recent translation: the entry built from its language choices,
 // the file changed under its lock, and the saved list shown.
 #include <string>

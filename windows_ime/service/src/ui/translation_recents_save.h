@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A finished translation kept in the window's recents: saved to translate_recent.json and, once
 // saved, the list the window shows.

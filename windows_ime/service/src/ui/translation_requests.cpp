@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the translation window starts its requests: a translation of its input, a screenshot whose
 // recognised text fills the input, and the direct translation that never shows the window. The
 // workers answer with posted messages (translation_results.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The road of one request from the translation window: a translation of the input, a screenshot
 // whose text fills the input, and the direct translation that replaces an application's selection

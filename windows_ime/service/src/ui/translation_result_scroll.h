@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The result view's scrolling and selection: both positions live in the window's state, the bars'
 // geometry is the text pane's, so a press hits exactly what the painter drew.

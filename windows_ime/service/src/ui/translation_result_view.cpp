@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The result view: a read-only, scrollable picture of the current result. It keeps nothing of its
 // own; everything it shows and every position it scrolls to is in the parent's state.
 #include "platform/window_system/window_controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workers' answers taken into the translation window: a translation or AI result, a
 // recognised text, the end of a screenshot capture and a voice input's current text. Each is
 // dropped once its owner or generation is no longer the window's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window's side of its workers: the microphone button, and the four private
 // messages that bring results, recognised and partial texts and the end of a capture.

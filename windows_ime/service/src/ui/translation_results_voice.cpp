@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The microphone of the translation window: a press starts a recognition into the input, a second
 // one asks it to finish; a mode change or a close cancels it without recognition.
 #include <atomic>

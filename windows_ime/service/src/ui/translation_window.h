@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation and AI window: made once, hidden, reused; opened for an application's selection
 // or for the user alone, closed with a commit or a cancel to the session that asked; its texts,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the translation window does with messages, commands, the mouse and the timer: its window
 // procedure, the two subclass procedures of its native children, and one handler per command.

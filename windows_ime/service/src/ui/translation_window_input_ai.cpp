@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The AI mode's run button: one writing request on its own worker, answered like a translation.
 #include <string>
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's commands: WM_COMMAND by control id, the input's changes and the
 // auto-translate timer, and the buttons that act on the input, the modes and the recents.
 #include <string>

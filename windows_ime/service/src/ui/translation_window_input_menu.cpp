@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The source and target language menus of the translation window. The selection menu runs its
 // own message loop, so everything may have changed when it returns.
 #include <string>

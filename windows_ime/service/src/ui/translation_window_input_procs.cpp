@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's procedures: the main window's message table and the two custom
 // children, which keep their text and paint it.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input's own scroll bar, drawn by the surface painter in the layout's input_scrollbar: a
 // press on it grabs the thumb, a drag scrolls the edit by whole lines.
 #include <algorithm>

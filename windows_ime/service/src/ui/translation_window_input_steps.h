@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the translation window's input handling shares among its own files: the command
 // dispatcher, the hover tooltip and the window calls several handlers make.

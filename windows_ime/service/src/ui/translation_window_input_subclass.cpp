@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two subclass procedures on the translation window's native children: the input edit (select
 // all, the wheel, its custom scroll bar kept in step, the hint) and the hover of every button.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation and AI window's record: who it works for, its requests' generations, its modes,
 // the texts and layout it shows, its children and the services it reaches. Only the UI thread

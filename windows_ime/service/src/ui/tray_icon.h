@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host window's one notification-area icon: added at start-up with a tooltip in the interface
 // language that settings.json names at that moment (it never follows a later change), removed at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The tray icon's menu: the input languages, the traditional Mongolian encoding submenu, the
 // tools with their hot keys, the settings and exit. A pick is posted to the host window as

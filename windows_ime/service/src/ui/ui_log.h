@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the UI thread's windows write their WARN and INFO lines: the service log, or what a test
 // puts in its place for as long as it holds the override.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/ui_snapshots.h"
 
 #include "shared_state/ui_post.h"

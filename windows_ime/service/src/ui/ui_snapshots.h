@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the UI thread copies out of the shared UI handle before it paints: the candidate view with
 // its caret and notice, the settings copy, and the one flag it writes back, whether the active

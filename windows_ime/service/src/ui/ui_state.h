@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The host window's private record: what it painted last and hit-tests against, where the pointer
 // pressed and rests, the HUD's part of the window, the open tool panel, the resources the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The UI thread: the host window (at once the candidate window and the owner of the UI state),
 // the status bar window, the tray icon, the clipboard listener, the watchdog and the input

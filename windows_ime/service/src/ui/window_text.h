@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Setting a window's text only when it changes, so that a refresh that changes nothing repaints
 // nothing.

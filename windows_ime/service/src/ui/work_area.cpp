@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/work_area.h"
 
 #include "platform/monitor_work_area.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The work area (the monitor less its task bars) that a popup is kept inside.
 #include "platform/window_system/window_types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "unicode/char_props.h"
 
 #include <unicode/uchar.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Unicode character properties and the case mapping that the key rules judge typed text by,
 // from ICU's character database.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // AsrFile: the speech of an audio file recognised through the online speech service. The file is
 // streamed to the recogniser in chunks at about the pace it was recorded, then the action waits for

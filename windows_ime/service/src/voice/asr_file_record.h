@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the speech stream of one recorded file hands back: the collected text, the last error and
 // whether it has finished, each under a lock of its own so that the stream's calls never wait on

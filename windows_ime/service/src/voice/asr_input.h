@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The audio channel of one speech recognition: the capture thread sends its chunks, the session
 // side its finish or cancel, and the recognizer's stream takes them in order. Senders may be many;

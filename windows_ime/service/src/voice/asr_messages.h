@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts of the speech-recognition websocket: what the stream sends (the start, one message
 // per audio chunk, the end) and what one server answer means. Pure functions, so the transport

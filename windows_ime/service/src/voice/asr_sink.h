@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a speech stream's results go. The stream calls these on its own thread, in this order of
 // kinds, and on_finished exactly once, last; implementations take their own locks.

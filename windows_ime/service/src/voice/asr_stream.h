@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The speech stream: the body of the thread "tavn-asr" of one recognition. It opens the websocket
 // of the recognition endpoint under the API base, sends the start message, forwards each audio

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The microphone's capture threads "tavn-audio": the configured microphone (else the default one)
 // opened, whatever it delivers converted to 16 kHz mono 16-bit PCM and cut into 1280-byte chunks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The voice launcher of the service: the recognizer's stream on its thread, fed by the microphone's
 // capture thread "tavn-audio", its results going to the owning session through a voice sink.

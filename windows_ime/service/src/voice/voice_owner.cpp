@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "voice/voice_owner.h"
 
 #include <utility>

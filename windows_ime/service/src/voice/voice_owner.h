@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one recording the service runs at a time: which session owns it, the flags its voice thread
 // watches, and the way to tell that thread to stop; beside it the voice request waiting to start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The AI's tidying of a finished dictation: filler and repetition out, sentence marks in, plain
 // misrecognitions mended, in the dictated language. A failure keeps what was recognised.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pieces of a voice session an input session puts together: the request made from the
 // settings, the launcher that starts its audio capture and recognizer, and what the voice HUD and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a voice session's recognition goes: every hypothesis and finished segment becomes a whole
 // revision of the dictated text for the owning session, the HUD follows the recording, and the

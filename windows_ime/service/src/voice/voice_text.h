@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text rules of recognised speech: how segments are joined, and how the user's voice settings
 // turn the recogniser's digits and punctuation into the text each language expects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The thread "tavn-asr" of one recognition: a new audio channel whose receiver the speech stream
 // takes, for a voice session, the translation window or a recorded file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "voice/voice_translate_sink.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window's voice input: the recognizer's results kept together on its thread and
 // handed to the window as posted messages (WM_APP+44 the current text, WM_APP+42 the end), since

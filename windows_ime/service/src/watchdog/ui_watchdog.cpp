@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "watchdog/ui_watchdog.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The watchdog of the UI thread, the body of tavn-ui-watchdog: once a second it asks whether the
 // thread that owns the watched window still answers a message, and turns each hang into one crash

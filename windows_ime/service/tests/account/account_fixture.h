@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Tokens made from a payload text, and a test folder whose protection key lives in the folder.
 #include <gtest/gtest.h>

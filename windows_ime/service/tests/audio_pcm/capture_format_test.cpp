@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "audio_pcm/capture_format.h"
 
 #include <gtest/gtest.h>

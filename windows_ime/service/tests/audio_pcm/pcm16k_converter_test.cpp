@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "audio_pcm/pcm16k_converter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate worker on its own thread: what it publishes and announces, for which numbers, and
 // what a newer request, a cancel or a stop leaves of the work in flight.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole verification runs on the default zh pack against references this build recorded.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The contract tests' values: a parsed text, a member looked up with a failure when missing, and
 // the contract and scenario objects built from a few fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "contract/contract_verification.h"
 
 #include <gtest/gtest.h>

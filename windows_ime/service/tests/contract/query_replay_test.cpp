@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The query contract's replay: the checks of a query and of the two files, what a query hands the
 // engine, the result records, and whole contracts replayed on fresh engines against a reference
 // recorded from this build.

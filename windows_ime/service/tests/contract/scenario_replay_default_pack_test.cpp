@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scenario replay on the real default zh pack (build/bin/packs, written by tools/build-data).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

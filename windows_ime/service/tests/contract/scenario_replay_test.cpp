@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scenario replay on the small generated zh pack (你好, 你, 好, 你们 added) and on the real default pack.
 #include "contract/scenario_replay.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pages of one segment on an engine over a real owner whose pages a script answers, for the
 // pages the real engine never gives: two rows of one text and reading, a grown page that changes
 // its front, a count that would overflow.

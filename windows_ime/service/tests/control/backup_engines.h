@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The engine manager as the cloud backup's tests see it, from a file of its own: the manager's
 // headers cannot share one with the settings store's.

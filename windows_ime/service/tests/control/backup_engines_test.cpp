@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The engine manager half of the cloud backup's tests (backup_engines.h).
 #include "backup_engines.h"
 

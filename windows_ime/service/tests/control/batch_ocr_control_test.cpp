@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The control actions that open the batch OCR window: the order of their checks, what reaches the
 // window, and the interface-language text of each refusal.
 #include "server/batch_ocr_control.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CloudBackup: the checks before anything is gathered, the document it uploads and how, and the
 // answer it gives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A service context for the control handlers that reach the engine manager: the manager over a
 // temporary data folder with its shipped packs (see manager_fixture.h), the settings store of that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reload re-arms the languages whose preparation failed and leaves the others alone.
 #include <gtest/gtest.h>
 

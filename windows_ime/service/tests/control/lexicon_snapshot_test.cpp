@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The personal lexicon as text, for the sync and the backups: through a loaded engine's writer or
 // straight from the store, and none or a logged failure when there is nothing to give.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The actions of the offline packages, OCR and voice that the control connection reaches: the
 // checks they make themselves, and the answer of those whose subsystem is not built.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RemovePack: the language's engine dropped unless a session holds it, then its installed pack
 // removed under the pack folder's lock, which is never waited for.
 #include <gtest/gtest.h>

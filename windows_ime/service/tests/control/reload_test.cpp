@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hot reload of the data files (the Reload action and the settings watcher's tick), the
 // account refresh it leads to, and the re-arming of languages whose preparation failed.
 #include <gtest/gtest.h>

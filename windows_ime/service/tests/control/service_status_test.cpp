@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Status action's record: the build, the installed and available languages, the sign-in and
 // the live connections.
 #include <gtest/gtest.h>

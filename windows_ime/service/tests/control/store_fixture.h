@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A service context for the control handlers that reach only the settings store: the store of a
 // temporary data folder as start-up loads it, the UI host and no engine manager.

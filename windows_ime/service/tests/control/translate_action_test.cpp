@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Translate action of a control client: the cloud's translation with its source, or the
 // error's user text.
 #include <gtest/gtest.h>

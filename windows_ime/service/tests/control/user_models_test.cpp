@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ClearUserModel and the flush of every loaded language's user model.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Panics and fatal faults of a real process: the crash probe sets up crash records as a program
 // entry does and then faults.
 #include <gtest/gtest.h>

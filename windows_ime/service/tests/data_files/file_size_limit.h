@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs a check in a child process whose file size limit makes every write past it fail with
 // EFBIG, as a full disk would; the test process itself keeps writing normally.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two programs changing phrases.tsv and account.bin at the same time, as the service and the
 // settings program do.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The decoder program itself, started from a copy beside a fonts folder of the test's own, since
 // the program finds its fonts next to its executable.
 #include <gtest/gtest.h>

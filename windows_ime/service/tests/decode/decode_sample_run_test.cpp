@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built decoder on the sample PDF, as a person would run it: one inspect and a render of each
 // page through its standard input; the pages stay in test-output/decoder-sample to be looked at.
 #include <gtest/gtest.h>

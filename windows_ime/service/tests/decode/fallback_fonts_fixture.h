@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A fonts folder holding the four fallback fonts as links to the Noto fonts of the machine, under
 // the names the decoder looks for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reads a page PNG back through libpng's simple reader, to look at what the decoder wrote, and
 // the error text of a result (empty for a success).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the PDF tests share: documents opened from the PDF writer's files, the build's fallback
 // fonts, and PNG pages read back to their size and pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "decode/png_row_filter.h"
 
 #include <gtest/gtest.h>

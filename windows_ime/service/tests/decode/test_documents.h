@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small valid input documents for the handling and program tests, written by the test writers.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "device/device_id.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dirs/install_dirs.h"
 
 #include <gtest/gtest.h>

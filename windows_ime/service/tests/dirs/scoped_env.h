@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Sets or clears an environment variable for one test and puts the old value back.
 #include <stdlib.h>

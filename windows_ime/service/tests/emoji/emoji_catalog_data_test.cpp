@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The catalog compiled into the service, as tools/gen/emoji_catalog.py wrote it from the pinned
 // Emoji 16.0 and CLDR 46.1 data.
 #include <gtest/gtest.h>

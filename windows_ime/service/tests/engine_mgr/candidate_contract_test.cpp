@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate page contract on an engine over a real owner, with a scripted page source standing
 // in for the engine's pages where a page must break the contract: counts that disagree with what
 // was parsed, rows without a real source, association evidence that does not pair up, demands out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page readers read rows, syllables and compositions straight from the text and leave every
 // text they decline to the readers of the parsed tree. Whichever way a text goes, the outcome must
 // be the same: the same records, or the same error text at the same line and column.

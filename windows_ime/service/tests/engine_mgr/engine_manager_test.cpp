@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Engine slots: the configuration applied at start-up, the zh preload, and what a broken lock
 // does.
 #include "engine_mgr/engine_manager.h"

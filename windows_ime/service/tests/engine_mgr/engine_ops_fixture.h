@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Engines for the NativeEngine operations: the small zh asset folder with 你好 added, loaded through
 // the manager from its shipped pack or made directly over an engine owner, and a scripted page

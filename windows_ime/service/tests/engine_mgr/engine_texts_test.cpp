@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The engine's texts both ways: copies and joins handed to the call surface, returned texts taken
 // over, and the readers of candidate rows, page syllables, compositions and association evidence,
 // with their error texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading languages from shipped packs through real load and writer threads: installation and its
 // reuse, the checks of an installed pack, the Chinese input assets and their generation, legacy
 // learning records and the publication in the slot.

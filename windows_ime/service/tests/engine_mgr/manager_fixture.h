@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Engine managers over a temporary data folder and shipped packs made by the pack writer from the
 // asset builder's small language folders, with a clock the test moves and a log it reads.

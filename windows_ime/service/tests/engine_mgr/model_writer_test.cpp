@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The model writer on a real engine owner: transactions answered by ticket, the writer woken from
 // its sleep, unconfirmed durability, failed acknowledgements, and a writer that stops on its own or
 // cannot be started.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The NativeEngine operations on engines the manager loads from shipped packs, through the real
 // call surface and writer threads: candidate pages for typed keys and for the text before the
 // caret, views that went stale, completion limits, composition and choice traces, commit tokens

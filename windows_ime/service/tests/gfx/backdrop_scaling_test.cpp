@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/backdrop_scaling.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/bicubic_scale.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bubble skins' cell outline: the card with its cut corner and tail point by point, how the
 // tail and the cut shrink in short and narrow bodies, the cloud's tail, and the bodies that give
 // no outline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidate cell backgrounds: the plain skins' hover tint and selection highlight, and the bubble
 // skins' cells (too narrow for a bubble, the paper back sheet and folded corner, nothing beyond
 // the cell), with a palette outside the colour range; and strips of cells in their three states

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fixture colour font's glyphs painted through the table reader and the painter, probed at
 // points whose colours follow from the glyphs' boxes and palette.
 #include "gfx/colr_walk.h"

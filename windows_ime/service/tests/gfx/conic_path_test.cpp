@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conic verb of paths: kept as a conic with its weight until the rasteriser, where it becomes
 // a cubic; the icon pen's exact circles and rounded rectangle.
 #include <gtest/gtest.h>

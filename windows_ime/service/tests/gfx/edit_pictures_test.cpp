@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Edits painted with the service's text painter under a parent that answers WM_CTLCOLOREDIT in
 // light and dark colours: a Latin input with a selection and a right-to-left Uyghur one, written
 // as PNGs into TAVN_TEST_OUTPUT_DIR/edit-control/ for a person to look at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji the sessions and the emoji panel offer are asked of the emoji face: a text counts only
 // when the face draws it as one glyph of its own.
 #include <gtest/gtest.h>

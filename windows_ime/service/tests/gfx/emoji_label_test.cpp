@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One emoji panel label: catalog emoji in the colour face and only as its own glyph, anything
 // else in the Latin chain, centred in its rectangle.
 #include <gtest/gtest.h>

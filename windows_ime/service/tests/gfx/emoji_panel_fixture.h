@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the emoji panel tests share: a store of Debian's fonts (its colour emoji face among them), a
 // small catalog of their own, the paper skin's tool colours, and pixels read as opaque colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the emoji panel puts its header, search box, tabs and cells, how far grid and tab strip
 // scroll, and the mirrored layout of a right-to-left interface.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the emoji panel painter itself puts on the picture: the surface, the search box, the tab
 // and cell highlights, the divider, the emoji, the grid clipped to its band, and the pictures to
 // be looked at. The header and the texts in boxes are the panel drawing routines' and not probed.

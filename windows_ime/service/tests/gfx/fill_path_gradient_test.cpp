@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vertical gradient fills of the candidate cells: the gradient spans the rectangle, not the path;
 // offsets are clamped; only three or four stops fill; a rectangle without height makes no
 // gradient; a mask keeps the fill to its pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji panel's frame image: a shadow card whose interior is cut away, leaving a 3-pixel band
 // inside the outline and the shadow outside it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Texts fitted to a width and drawn into a rectangle: where they land in the picture, on the
 // generated fonts, whose glyphs are boxes of known advance and ink.
 #include "gfx/panel_drawing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The panel header: where the title and the buttons land in the picture, on the generated
 // fonts, whose glyphs are boxes of known advance and ink.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The panels' nine icons measured in the picture: each one's ink bounds follow from its geometry
 // and stroke, and probes tell outlines from fills and the delete icon's cut from its disc.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wrapped phrase block: its lines' boxes at a scale, and where paint_text_field inks them,
 // in lines or, for traditional Mongolian, in columns.
 #include <gtest/gtest.h>

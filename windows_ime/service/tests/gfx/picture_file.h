@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writing a painter's picture as a PNG file for a person to look at.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Comparing pixels within a tolerance a channel, as anti-aliased edges and rounded colours need.
 #include <gtest/gtest.h>

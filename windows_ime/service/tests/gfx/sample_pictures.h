@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The developer samples' tests: the fonts of a fresh Debian machine, the folder the whole runs
 // leave their pictures in to be looked at, and reading those pictures back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "samples/panel_samples.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every script the system writes, drawn with a fresh machine's fonts into pictures to look at:
 // build/pictures/scripts-<dpi>-<light|dark>.png.
 #include <gtest/gtest.h>

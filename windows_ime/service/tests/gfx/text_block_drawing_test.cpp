@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // draw_text_block: the lines of a laid-out text drawn into a pane's picture.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/text_draw.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text panes drawn with a fresh machine's fonts, to be looked at:
 // <test output>/tool_windows/text-pane-<dpi>-<light|dark>.png (Chinese and Tibetan lines selected
 // and scrolled in a focused pane, a right-to-left Uyghur pane, the placeholder of an empty one) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The skins' drawing colours in both modes with the bytes they must come to, the colour arithmetic
 // behind them, light or dark mode from the theme setting and the registry, and the tool windows'
 // colours per app theme.

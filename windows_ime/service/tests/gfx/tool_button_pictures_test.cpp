@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every tool-window button style in every state on one sheet, drawn with a fresh machine's fonts,
 // to be looked at: <test output>/tool-buttons.png (light, 96 DPI), tool-buttons-dark.png,
 // tool-buttons-144.png and tool-buttons-dark-144.png. Rows are the styles (the dropdown again

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/tool_window/tool_button.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the text pane and label tests share: a store of the generated fonts, whose boxes have
 // known advances (Latin 0.5 em, Chinese 1 em, ink from 0.05 em in, 0.7 em high), pure colours

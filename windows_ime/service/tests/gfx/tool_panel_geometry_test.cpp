@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase and clipboard panels' geometry over the generated fonts (Latin 0.5 em, a space a
 // quarter em): the card and margin by DPI, row text wrapped and cut, scrolling and revealing the
 // selection, the selected row's actions, the buttons' hits, and right-to-left mirroring.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the tool panel paints, probed in pure colours on the generated fonts: the empty message,
 // the selected row's tint, the footer's buttons and the start of each row's text in both
 // directions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "inline_calc/inline_calc.h"
 
 #include <gtest/gtest.h>

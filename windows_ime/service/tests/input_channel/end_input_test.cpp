@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ending the input for a mode switch: committed as typed or thrown away, and what keys held back
 // while candidates were pending stand for.
 #include "input_channel/end_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys a session holds back while its page is made resolve on that page even after another
 // session has become the owner of the events: typed text is never lost to a change of owner.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A key that picks a candidate while its page is still being made, then a key that ends the input:
 // the Shift tap, toggle_lang, a tool and voice by click. The pick is made on the page once it comes;
 // when it cannot come in time the composition is committed as typed, never as nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input channel's requests that do not type: the caret report and the candidate width, the
 // input language setting, profile changes and the status bar, the host's commit confirmations
 // with the give-up of one that never comes, and focus changes.

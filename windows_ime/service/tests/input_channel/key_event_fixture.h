@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Key events sent to zh sessions over the scripted engine the way the input channel sends them,
 // on a monotonic clock the test moves.

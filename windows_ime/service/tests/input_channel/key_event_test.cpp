@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // KeyEvent through the whole procedure: the host's quirk, keys eaten whatever happens, the test-key
 // call, keys held back while a page, a commit confirmation or the engine is awaited and their
 // replay, End over held keys, the Enter release.

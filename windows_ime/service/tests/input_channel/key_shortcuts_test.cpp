@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys of a KeyEvent that act on the settings and the UI rather than the composition: Ctrl+period
 // switching the punctuation, the tool panel's navigation keys, the click of an eaten key and the
 // lexicon change count of a commit.

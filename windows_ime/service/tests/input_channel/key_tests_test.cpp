@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The test-key answers: whether a key-down that reaches the composition would be eaten, per key
 // and session state, without the session changing; Ctrl+period and the keys of the application.
 #include "input_channel/key_tests.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typing on a zh session in native mode over the scripted engine, key by key as the input channel
 // takes keys, with the page made at once or on the candidate worker: every shown row gets its
 // prepared choice from the engine's choice traces, which read the engine page the row came from,

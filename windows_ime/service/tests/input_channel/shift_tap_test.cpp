@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Shift tap: a Shift pressed and released alone within 350 ms on the session's monotonic clock
 // asks the host to flip native mode; anything else about the press keeps it a plain Shift.
 #include "input_channel/shift_tap.h"

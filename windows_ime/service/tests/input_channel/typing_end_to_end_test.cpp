@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typing end to end before the pipe exists: requests decoded from the text input processor's JSON
 // by the message codec and handed to handle_input_request, on sessions over the small zh, mvf and
 // mn_cyrl engines the engine manager loads, with the real candidate worker, model writer and

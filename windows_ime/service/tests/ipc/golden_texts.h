@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts the writers must give byte for byte, with the values they are written from. The
 // codec tests compare them; the mutation test damages each of them.

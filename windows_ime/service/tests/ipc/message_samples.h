@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One value of every alternative of the message set, its fields away from their defaults where
 // they have any, so that a writer that drops or a reader that misplaces a field shows.

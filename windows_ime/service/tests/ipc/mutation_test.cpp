@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Damaged and hostile texts never break the readers: every truncation and many byte flips of the
 // golden texts and of the written form of every message, deep nesting and huge numbers. What a
 // reader accepts, the writers write back to a text that reads the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lists of numbers that the reader keeps as one text: host texts read straight from it must
 // give exactly what reading number by number gives, value or failure description, and lists of
 // other values refuse numbers as before.

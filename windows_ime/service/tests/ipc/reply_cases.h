@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reply texts checked against what they decode to, or against their fault's whole text.
 #include <gtest/gtest.h>

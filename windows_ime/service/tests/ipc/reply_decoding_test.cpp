@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reply's outer form: its JSON text, its tag, the faults that carry a position, and the field
 // readers every record shares.
 #include <gtest/gtest.h>

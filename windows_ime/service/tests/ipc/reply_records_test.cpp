@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The records of the reply variants, the error reply, and the records nested in them.
 #include <gtest/gtest.h>
 

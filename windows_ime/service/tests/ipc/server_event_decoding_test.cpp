@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The server event inside an Event reply: its tag by name or index, its members and defaults.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service status of ControlAck and the offline snapshot of ControlResult, with what the
 // snapshot holds.
 #include <gtest/gtest.h>

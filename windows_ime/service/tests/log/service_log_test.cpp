@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "log/service_log.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AI writing against the loopback server: the prompts each action sends, the text bound, the URL,
 // how answers and failures become the window's outcome, and the message that carries it.
 #include "net/ai_writing.h"

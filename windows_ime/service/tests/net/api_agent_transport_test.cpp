@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The API agent's transport as its callers meet it: its limits end calls as network failures
 // and are logged without an answer, its connections are reused, HTTPS needs a trusted root, and
 // an agent that takes statuses as failures reports them as the service's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The API client against the loopback server: where a call goes, what it carries, what offline
 // mode and a failing server leave behind.
 #include "net/api_client.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The backup document and its archive: what it carries of the settings and phrases, its keys in
 // byte order at every level, and one archive for one document.
 #include "net/backup_document.h"

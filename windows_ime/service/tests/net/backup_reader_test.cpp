@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A backup archive read into a restore plan: the parts taken, and the rules of a phrase element.
 #include "net/backup_reader.h"
 

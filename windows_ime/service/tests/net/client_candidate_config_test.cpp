@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A client configuration installed beside the recall configuration of two loaded engines (mvf
 // and zh): when it is given again to the engines, what each logs, and that it never waits
 // crosswise on a settings update.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The client-configuration worker against the loopback server: which fetched configurations are
 // kept, written, logged and handed on, what each failure logs, and that the cycle's update check,
 // offline mode and the shutdown are obeyed.

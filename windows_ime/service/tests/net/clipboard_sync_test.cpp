@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The clipboard step against the loopback server over a store of the test's folder: what goes up,
 // when it pulls, what the pulled clips become in the history and what the cursor turns into.
 #include "net/clipboard_sync.h"

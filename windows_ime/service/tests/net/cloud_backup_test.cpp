@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a cloud backup carries of the settings: their backup form without the device's own keys.
 #include "net/cloud_backup.h"
 

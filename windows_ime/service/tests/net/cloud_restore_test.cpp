@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cloud restores against the loopback server on a device with a signed-in account, a loaded mvf
 // engine and its model writer: what each answer of the server, each archive and each document
 // leads to, what is written, and what the download sends.

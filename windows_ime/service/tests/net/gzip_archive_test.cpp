@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The gzip member of backups: a fixed header, the same bytes every time, and unpacking that
 // refuses anything but one whole member within its limit.
 #include "net/gzip_archive.h"

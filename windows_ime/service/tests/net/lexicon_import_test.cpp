@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Imports of a personal lexicon: through a loaded language's model writer, or straight into the
 // model store of a language without an engine.
 #include "net/lexicon_import.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lexicon step against a scripted loopback server, with the lexicons reached through a
 // recording stand-in (one test through the engine manager), a fake monotonic clock and a sleeper
 // that only notes its waits: which languages a pass selects, what the exchange of a language takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase step against the loopback server, over a store of a temporary data folder whose
 // phrases.tsv the step changes: when it runs, what it pulls and how that lands, what it pushes,
 // what it remembers and writes, and what it logs.

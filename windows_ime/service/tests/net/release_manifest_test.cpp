@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Release entries as the manifest and version-check.json give them: which members decode, which
 // entries are usable, and the file read back as it was written.
 #include "net/release_manifest.h"

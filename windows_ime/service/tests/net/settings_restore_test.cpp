@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Restores of a language's backup on a service core with a loaded mvf engine and its writer: the
 // checks that stop a restore before anything is written, the device's own keys, the no-change
 // answer, phrases merged by id, the lexicon merged or replaced, and a restore racing the settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sync notification channel against a scripted loopback WebSocket server: the handshake it
 // sends, the notices it hands to the worker, its heartbeat, its back-off, when it does not connect
 // at all and how an open channel ends.

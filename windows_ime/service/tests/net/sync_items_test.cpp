@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sync service's records read leniently: what is skipped, what defaults, which numbers count.
 #include "net/sync_items.h"
 

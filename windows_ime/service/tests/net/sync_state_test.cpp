@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // sync_state.json: the exact text written, what a reading accepts, and what voids it as a whole.
 #include "net/sync_state.h"
 

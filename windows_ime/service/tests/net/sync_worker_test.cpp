@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sync loop and its own steps against a scripted loopback server: when a pass runs at all, the
 // probe of the sync features, the device names, the weekly automatic backup, and how it stops.
 #include "net/sync_workers.h"

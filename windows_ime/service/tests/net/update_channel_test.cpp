@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The manifest key of each native machine, and the texts of those without installers.
 #include "net/update_channel.h"
 

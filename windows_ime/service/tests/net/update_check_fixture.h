@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the update-check tests share: a data folder, a chosen machine and clocks that only move
 // when a test moves them, and manifests built from a few entry members.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The update check against the loopback server: which entry becomes the release, what is written,
 // what each failure leaves behind, and what a request carries.
 #include "net/update_check.h"

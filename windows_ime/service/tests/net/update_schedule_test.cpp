@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's update-check step with clocks that move only when a test moves them: when the
 // cache stands in for a check, when the server is asked, and when the next decision is due.
 #include "net/update_schedule.h"

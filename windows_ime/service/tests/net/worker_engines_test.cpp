@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The engine manager half of the client-configuration worker's tests (worker_engines.h).
 #include "worker_engines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A writer's change of the clipboard history: the file's lock held for the whole change, and the
 // history taken from the file again only when another program changed the file since the history
 // last read or wrote it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lexicon change count the sessions keep for the sync worker.
 #include "net_records/sync_signal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The decoder as a child process: a scripted stand-in for every way a child can answer or fail,
 // and the real decoder on a PNG and a PDF written here.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The decoder's reply lines read strictly: what is accepted and the reader's words for what is not.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

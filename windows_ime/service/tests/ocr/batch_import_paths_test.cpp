@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The paths a control client may hand the batch OCR window: told by the name alone, whether the
 // file is there or not.
 #include "ocr/batch_import_paths.h"

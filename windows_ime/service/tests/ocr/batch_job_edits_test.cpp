@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job edits with the real decoder: a new job of chosen documents, documents added, every page
 // read again for another language; each saved once when it completed and never when it did not.
 #include "ocr/batch/job_edits.h"

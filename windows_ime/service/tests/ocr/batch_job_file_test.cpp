@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job file: its name, its text in both directions, what the reader refuses as a whole, and
 // the protected file of an account and API base.
 #include "ocr/batch/job_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Jobs for the batch tests: one with every field set to a value that shows in its text.
 #include <string>

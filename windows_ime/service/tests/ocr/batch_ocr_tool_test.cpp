@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-batch-ocr, the developer's batch run, on the three-page sample PDF: every page Done, the job
 // file readable for this user, and the text as the window copies it.
 #include <gtest/gtest.h>

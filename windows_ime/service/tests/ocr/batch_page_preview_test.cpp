@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The selected page's picture, with the real document decoder: rendered again from its documents
 // whatever the page's state, and refused when the documents or the account changed.
 #include "ocr/batch/page_preview.h"

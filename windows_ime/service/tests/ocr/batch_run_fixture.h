@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A signed-in account (in memory and in account.bin) on https://api.example, the stand-in kit
 // with an installed mvf model, the real decoder, a wall clock the test sets, and documents

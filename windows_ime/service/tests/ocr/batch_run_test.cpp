@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recognition run with the real decoder and the stand-in kit: which pages it takes, what each
 // ends as, when it stops, and what reaches the job file and the window.
 #include "ocr/batch/batch_run.h"

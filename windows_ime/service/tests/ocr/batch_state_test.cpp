@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch window's shared state: the job list following the account and the API base, the
 // one-operation gate and its outcomes, and the offline model check.
 #include "ocr/batch/batch_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's capture: the real overlay on the window-system stand-in driven as a
 // user would, the cloud as a loopback server, and the two messages the window receives.
 #include "ocr/capture_ocr.h"

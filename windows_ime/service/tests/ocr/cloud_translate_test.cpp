@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cloud translation against the loopback server: what the text becomes before it is sent and
 // what is sent.
 #include "ocr/cloud_translate.h"

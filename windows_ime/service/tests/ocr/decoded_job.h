@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A job of documents as the real decoder lists them now: one queued page per decoded page,
 // request ids "p0", "p1", …, on https://api.example.

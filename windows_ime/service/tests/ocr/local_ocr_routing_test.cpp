@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two Mongolian scripts go to the OCR kit on this machine: the stand-in kit's answer comes
 // back, a kit failure is logged and shown as the generic offline notice.
 #include <gtest/gtest.h>

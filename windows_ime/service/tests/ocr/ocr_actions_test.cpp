@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recognition actions of the control channel against a loopback API and the stand-in kit:
 // which route each language takes, what each failure reads, and which files are deleted.
 #include "ocr/ocr_actions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which recognizer a language goes to, what the cloud is sent and what its answers become, and
 // the words a failure is shown in.
 #include "ocr/ocr_routing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window as the workers see it: a window of the stand-in, owned by the test's
 // thread, that keeps the records posted to it in the order they came, freeing each as the real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user in front of the window-system stand-in's screen, for captures that run the real
 // overlay on a worker thread: waits for the overlay to show, drags or cancels over it, and moves

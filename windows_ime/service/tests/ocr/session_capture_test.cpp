@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An input session's screen capture: its steps over a scripted screen, then over the real
 // overlay on the window-system stand-in with the cloud as a loopback server.
 #include "ocr/session_capture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A data store whose settings name https://api.example as the API base, with a user signed in
 // (in memory only), for the batch tests that render previews of a job on that account.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A toolbar tool clicked for a host window: the input-tool event the session owning the event
 // queue gets, as its voice capture stands, and the clicks that reach no one because the window
 // with the keyboard focus is not that session's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's translation request against the loopback server: the request, the
 // record the window receives, and the catalog key each failure is shown by.
 #include "ocr/translation_request.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The failures of a package download, their texts and outcomes, the strict number reader of the
 // range checks, and the download's file routines.
 #include "offline/download_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The resumable package download against a scripted loopback server: what a leftover .part and its
 // meta make of the next attempt, how each kind of reply is checked, which failures keep the
 // partial files, and how progress, pause and cancel behave.

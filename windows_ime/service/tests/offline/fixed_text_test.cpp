@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "offline/fixed_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Manifests for the offline tests: the defaults with the members a test names changed.
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The five offline package actions over a runtime of their own: the refusals, the languages the
 // download keeps and stores, one job at a time, pause, cancel, delete and the switch, and the
 // snapshot every reply carries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Asking for the offline package against a scripted loopback server, with waits on a fake clock:
 // how long each "still building" reply makes it wait, the replies it refuses, the account checks
 // and sign-out, the overall limit and the cancel flag.

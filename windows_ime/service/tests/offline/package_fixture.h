@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A signed-in store, an offline runtime over a temporary data root and a loopback server that
 // plays the maker's service: the package descriptor at its path and the archive with ranges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole package road against a loopback maker's service: asked for, downloaded, unpacked,
 // recorded and switched on, and every way a job ends short of that.
 #include "offline/package_task.h"

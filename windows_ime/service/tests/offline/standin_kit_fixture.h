@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An install folder holding copies of the stand-in OCR kit and empty runtime libraries, named by
 // TAVN_INSTALL_DIR, and an offline runtime whose package holds the mn model folder with one

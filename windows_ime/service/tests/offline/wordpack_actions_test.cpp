@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The five word-pack actions for zh against a loopback cloud and a real loaded engine (its writer
 // takes the overlays; the test reads what the engine holds): what each answers, what it stores and
 // what the engine ends up with, and the snapshot every reply carries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Downloads of word packs and hot-word lists from a loopback server: the URL, the conditional
 // header, the statuses, the reply headers' rules, the body limit and offline mode.
 #include "offline/wordpack_client.h"

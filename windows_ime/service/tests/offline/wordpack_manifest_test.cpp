@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word-pack manifest: the lenient reading with its strict faults, pack ids that may not become
 // file names, the compact writing, and the entry count of a pack or hot-word text.
 #include "offline/wordpack_manifest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Removing a named overlay from a loaded engine through its model writer, and what is refused or
 // logged on the way.
 #include "offline/wordpack_overlay.h"

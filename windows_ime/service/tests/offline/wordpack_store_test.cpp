@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word-pack store on disk: where its files lie, the listing and its pruning, the hot-word state
 // and its saving, the logged failures, and read-modify-writes of one folder taking turns.
 #include "offline/wordpack_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Phrase TSV import and export: how the importer reads a file's lines (both forms, comments, the
 // byte-order mark, malformed lines), how imported phrases merge into the list, the exported
 // bytes, and the file operations: what they read and write, what they refuse, and that an import

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the HTTP client's tests share: limits short enough for a test, and a sink that records.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The native machine as uname names it.
 #include "platform/native_machine.h"
 

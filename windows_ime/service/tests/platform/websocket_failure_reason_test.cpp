@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/websocket_failure_reason.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The flush of a finished download: only an existing file of its own name is opened, never a new
 // one and never one behind a symbolic link.
 #include "platform/written_file_flush.h"

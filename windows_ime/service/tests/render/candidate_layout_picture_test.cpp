@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pictures of laid-out candidate pages, to be looked at: each cell's outline (blue), its text
 // lines' boxes (green) with their texts, and the paging button (red), at 96 and 144 DPI in both
 // modes, for Chinese, Uyghur and traditional Mongolian on a fresh machine's fonts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate layout over the generated fonts, whose advances are known: a Chinese character is
 // one em, a Latin letter or digit half an em, a space a quarter, a Mongolian letter 0.6 em, an
 // Arabic letter half an em; ascender 0.8 em, descender 0.2 em. With padding 10 a cell's inset is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate window's pictures. On the generated fonts each layout and kind of skin is compared
 // pixel for pixel with its recorded golden (TAVN_UPDATE_GOLDENS=1 records them anew; a picture
 // that differs is written beside the golden's name in the test output, to be looked at). On

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate window painter over the generated fonts, whose advances are known (a Chinese
 // character one em, a Latin letter or digit half an em, ascender 0.8 em, descender 0.2 em). The
 // skin's text, index and accent-text colours are made pure and distinct so that probes tell a

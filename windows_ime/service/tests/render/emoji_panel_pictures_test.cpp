@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji panel's pictures: emoji, symbols and kaomoji under their tabs, a search with its
 // results, an empty result, each light and dark, left to right and right to left, at 96 and 144
 // dpi, and the frame window's image around it. On the generated fonts (their colour emoji face

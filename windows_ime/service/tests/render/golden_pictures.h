@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Pictures compared pixel for pixel with the PNGs committed beside the tests, recorded again with
 // TAVN_UPDATE_GOLDENS=1; a picture that differs is written out for a look.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HUD's pictures in every mode, light and dark, at 96 and 144 dpi, in the tool windows'
 // colours. On the generated fonts each is compared pixel for pixel with its recorded golden
 // (TAVN_UPDATE_GOLDENS=1 records them anew; a picture that differs is written beside the golden's

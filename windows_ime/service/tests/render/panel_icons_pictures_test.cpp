@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The panels' nine icons, each at scale 1 and 1.5 side by side on the light tool-window surface,
 // compared pixel for pixel with its recorded golden (TAVN_UPDATE_GOLDENS=1 records them anew; a
 // picture that differs is written to the test output, to be looked at).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Result cards in Chinese, English, Uyghur and Mongolian, light and dark, at 96 and 144 dpi, on
 // Debian's fonts, written to the test output for a person to look at.
 #include <gtest/gtest.h>

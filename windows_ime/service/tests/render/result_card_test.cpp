@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The result card: how its body wraps and is cut, its size at each density, where each line stands
 // (right-to-left scripts against the right margin) and which script a text is taken for.
 #include <gtest/gtest.h>

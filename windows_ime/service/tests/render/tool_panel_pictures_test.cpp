@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase and clipboard panels' pictures: the phrase panel with a pinned row, a badge and the
 // selected row's actions; the clipboard panel with two-line rows and the confirm-clear footer;
 // each light and dark, left to right and right to left, at 96 and 144 dpi. On the generated fonts

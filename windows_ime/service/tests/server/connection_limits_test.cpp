@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The connections' time limits over the real socket, on a clock the tests move: a Hello within 5 s
 // of the admission, a frame whole within 5 s of its beginning, no limit between the frames of a
 // connection that shook hands; and the room a full server makes for a new client by closing the

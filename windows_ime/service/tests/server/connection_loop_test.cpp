@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The connection loop over the real socket: frames at and over the limit, bad frames, clients that
 // go away inside a frame or before their answer, and the end a dispatcher asks for.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Connections as the connection loop makes them, in one service context with no socket, and the
 // requests a client sends them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The real socket server in a private runtime folder of the test's own, over a service context of
 // a temporary data folder, and clients of it through the client library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The accept loop over the real socket: connection ids and thread names, one server per name, the
 // private folder, peers of another user, the stop flag, the connection limit, failed accepts and
 // what a connection's end releases.

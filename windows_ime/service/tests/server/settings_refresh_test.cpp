@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "server/settings_refresh.h"
 
 #include <gtest/gtest.h>

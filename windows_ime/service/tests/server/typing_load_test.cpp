@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many clients typing Chinese through the real socket at once, each as the text input processor
 // does it: an input channel that types pinyin of its own and commits it with Enter, confirming
 // each commit, and an event channel that long-polls all the while. Only the focused session gets

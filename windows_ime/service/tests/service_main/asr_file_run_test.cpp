@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_service run as a child process with its API base on a loopback speech server: a control
 // client's AsrFile for a recording in the data folder's tmp folder comes back with the server's
 // text, and the recording is gone.

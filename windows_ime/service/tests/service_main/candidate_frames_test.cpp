@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_service run with --ui-frames over a generated zh pack, typed into key by key through the
 // socket as the terminal host types: the candidate window's frames it records show each key's page
 // beside the caret, and the window is hidden once the words are committed.

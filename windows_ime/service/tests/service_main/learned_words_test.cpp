@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the zh engine of tavn_service learns from committed words: kept in the model file through
 // a shutdown by the control action or a signal, and through kill -9 at any moment, with the restart
 // quick, over the same socket and lock, and the model file never damaged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_service's sample modes run as a child process, its standard output and error kept apart:
 // which option decides, the folder it makes, the report, the failures, and that nothing of the
 // service is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The folders of a tavn_service the test starts as a child process.
 #include <stdlib.h>

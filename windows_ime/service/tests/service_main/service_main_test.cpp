@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_service run as a child process over a temporary data folder and runtime folder: the modes
 // of its command line, the single instance, start-up with folders it cannot make, and shutdown.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // tavn_service started as a child process by the service program's tests: its output as it
 // comes, its signals and its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_service killed while it saves settings and learned words, and started again: the staging
 // files the dead process left are gone once the new one answers, and those of a writer that still
 // runs are not touched.

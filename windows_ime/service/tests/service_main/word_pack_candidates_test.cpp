@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_service over a generated zh pack with a word pack installed: typing the reading of one of
 // its words shows the word where its score puts it, even when the engine can also make the same
 // text from characters of its own, far down its list.

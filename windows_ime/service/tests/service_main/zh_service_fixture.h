@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // tavn_service over a generated zh pack in a temporary data folder and a private runtime folder,
 // and the terminal host typing into it as a text input processor would.

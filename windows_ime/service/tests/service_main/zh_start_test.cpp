@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_service over a generated zh pack: the zh engine it starts loading at once gets the
 // word-pack overlays, as every later load does.
 #include <gtest/gtest.h>

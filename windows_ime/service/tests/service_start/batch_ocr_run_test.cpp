@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A batch OCR run a person could make: the service started in process over a data folder of a
 // signed-in user with the stand-in kit and an installed model, a three-page PDF imported through
 // the control socket, recognition started and the text exported with the window's own buttons,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings watcher over a real data folder: what another program writes reaches the UI as one
 // redraw request, bursts collapse into one until the UI has redrawn, nothing is posted for a change
 // made before the host window exists, and the loop lets go once told to stop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hot-word provider installed in a real engine manager: a language's load hands its enabled
 // packs and hot-word list from the manager's installed-packs folder to the new engine before the
 // load is published, and starts the refresh thread.

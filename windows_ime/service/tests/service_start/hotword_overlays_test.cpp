@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The engine-load hook of word packs and hot words on a real loaded engine (its writer takes the
 // overlays; the test reads what the engine holds), and the hot-word refresh against the loopback
 // server with a clock the test sets.

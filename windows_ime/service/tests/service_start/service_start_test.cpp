@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's start-up over a temporary data folder and socket, and its shutdown.
 #include "service_start/service_start.h"
 

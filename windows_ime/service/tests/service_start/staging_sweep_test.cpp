@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The start-up sweep of staging files: each writer's names in the folders it writes in go when the
 // process that wrote them has ended, settings.json's temporary when nobody holds the file's lock;
 // everything else stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji the session offers, from its built-in table and the inline triggers, against the font
 // the candidate window draws them with.
 #include "session/builtin_emoji.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Sessions with a Chinese engine for the candidate queries: the scripted zh engine (rows made for
 // the count asked, page calls that can be held back until the test lets them go), the session's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidate queries through the session's worker thread over a scripted zh engine: stale results
 // dropped, silent re-queries, load-more, and the counters the host is kept in step by.
 #include <gtest/gtest.h>

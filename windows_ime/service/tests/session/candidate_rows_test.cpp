@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows a session's list is built from, and the actions and counters on a list of rows the
 // test sets up: paging, the expanded grid, unlearning, the candidate revision and the recent text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the host's confirmation decides about learning, over the small mn_cyrl engine and its
 // writer thread: a commit read back as sent is learned, one read back otherwise is not, and one
 // never confirmed is given up without learning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Commits of sessions over the small zh, mvf and mn_cyrl engines, through the real call surface and
 // writer threads: the text each commit answers, the context texts and committed words it leaves,
 // the adoptions and final-commit choice edits it prepares, and that none of that learning reaches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stamped answers: commit tokens and the pending commits they name, the split of a document change
 // from a key handed back, the commit target, candidate labels, phrase use stamps, the candidate
 // window, and the check of what the host applied.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The click sound, the language HUD, the status bar's focus and the sync worker's record slot.
 #include <gtest/gtest.h>
 

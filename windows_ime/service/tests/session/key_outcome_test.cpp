@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Key outcomes filled from the session: the visible page, and the native actions of its rows asked
 // of the engine only when the page, the list or the range changed; the host context.
 #include <gtest/gtest.h>

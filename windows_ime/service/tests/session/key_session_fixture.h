@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // zh sessions over the scripted engine inside a service context with an engine manager, whose zh
 // slot the test fills: loaded with the scripted engine, or still loading until the test says so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "session/key_utils.h"
 
 #include <gtest/gtest.h>

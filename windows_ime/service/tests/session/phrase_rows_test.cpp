@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Phrase rows and the Chinese date and time rows of a typed shortcut, in the order the list
 // shows them.
 #include <gtest/gtest.h>

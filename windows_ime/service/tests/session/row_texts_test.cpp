@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The small language operations of candidate rows: built-in emoji, Mongolian suffix classes, the
 // typed capitalisation of Cyrillic rows and the context of engine queries.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Sessions bound to the engines of a manager over a temporary data folder (manager_fixture.h),
 // with the event hub that takes their EngineReady events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sessions binding to their language's engine: one load however many sessions ask, the retry
 // pauses after failed loads, the EngineReady events the sessions get, a refused load thread, a
 // reinstalled pack's new input assets and a writer that stopped on its own.

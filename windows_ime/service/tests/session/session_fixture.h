@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A service context over a temporary data folder: the settings store, the UI host with a poster
 // that records its messages, the event hub and the voice slot; and sessions made in it.

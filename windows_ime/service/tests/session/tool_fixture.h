@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Sessions of the tool requests: a zh interface (so notices read as the catalog's zh texts), a
 // session registered in the event hub as its owner, a voice launcher that records what it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The key machine: segment undo over the small zh engine (the choice taken back from the trace),
 // commits as the keys stand, Space and Enter per language, the arrows and digits in the list, the
 // undoable insertion, and the answers made on the pending copy while candidates are pending.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Sessions of one language with its embedded key layout and chosen settings, and keys pressed on
 // them by name, for the tests of the key rules.

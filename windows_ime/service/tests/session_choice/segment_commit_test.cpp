@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Chosen rows committed: the calculator row, Chinese segments over the small zh engine through
 // the real call surface (each segment's choice recorded on the composition's trace), and the
 // whole commit's spacing, separator, case, encoding and learning records in each language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "session_choice/typing_aids.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "settings/output_encoding.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A log sink that keeps every line, for tests that check what a reader warned about.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The backup form of the settings, the value-tree reader beside the settings.json reader, and the
 // merge of a backup's settings into a record.
 #include "settings/settings_backup.h"

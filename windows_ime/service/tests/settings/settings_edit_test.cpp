@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An edit carried onto a fresher record: only the keys the editor changed move, and the two keys
 // with writers of their own always keep the fresher record's values.
 #include "settings/settings_edit.h"

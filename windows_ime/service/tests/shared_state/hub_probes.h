@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What an event hub holds for a session, read without waiting.
 #include <cstdint>

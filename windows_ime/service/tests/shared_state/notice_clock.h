@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Time as the timers of the timed HUD items see it in tests: it moves only when the test moves it,
 // and a timer's sleep ends once the clock has reached the end of its wait.

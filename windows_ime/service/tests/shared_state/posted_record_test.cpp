@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shared_state/posted_record.h"
 
 #include <gtest/gtest.h>

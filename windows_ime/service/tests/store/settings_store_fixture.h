@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings store of a test's folder as start-up builds it from what is on disk.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // translate_recent.json: what the reader makes of a file, and what a save and a clear do to it,
 // with a broken file, a full list and another writer holding the lock.
 #include "store/translation_recents_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The terminal host's own document: commits, deletions and caret moves in UTF-16 units.
 #include <gtest/gtest.h>
 

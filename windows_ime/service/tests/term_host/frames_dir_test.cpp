@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder of tavn-term --frames: which files of an earlier run go, and which pictures count.
 #include "term_host/frames_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Key names and terminal bytes to the keys a text input processor sends.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lines of tavn-term --watch-offline: a download record's line, and which replies print and
 // which end the watch.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A started service asked to stop: its end decides, not the answer to the Shutdown.
 #include "term_host/service_child.h"
 

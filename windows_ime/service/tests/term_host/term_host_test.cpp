@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-term run as a child process against the socket server on generated zh and mvf packs in a
 // temporary runtime folder: what it leaves in its document after the keys it was given.
 #include <gtest/gtest.h>

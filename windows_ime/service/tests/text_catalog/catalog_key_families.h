@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every text key the catalog documents hold, in their order: each line a family prefix and the
 // names that follow it, as the keys are written down for translators.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mouse on the candidate list: clicks reach the session whose list was painted only when the
 // release is on what was pressed in that same list, the right button's unlearn menu, the wheel,
 // the hover and the mouse leaving.

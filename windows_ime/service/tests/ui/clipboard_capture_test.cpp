@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/clipboard_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Another program's hold on the clipboard, for tests of what a busy clipboard does.
 #include <future>

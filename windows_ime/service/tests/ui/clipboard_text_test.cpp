@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A tool window's copy: the text lands on the clipboard as UTF-16, a clipboard another program
 // holds is tried five times 20 ms apart and then refused and left as it was.
 #include "ui/clipboard_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening the emoji view in a panel: the outcomes of a first, a repeated and a refused opening,
 // and the recents it starts from.
 #include "ui/emoji_view_open.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Picking from the emoji window: the text the session gets (with a closing mark when pair
 // completion is on), the recents a pick changes, and the presses and keys that must not pick.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the emoji window's tests share: the system controls, one 1920 × 1080 monitor (its task
 // bar leaves 1040), the UI's settings copy, an event hub with sessions awaiting their captures, an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening and closing the emoji window: which tab it opens on, who hears of its end, where it
 // stands, and the requests that must not show it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji window as the screen shows it (its frame's shadow card with the window laid inside,
 // cut to its rounded region), in every look, written for review.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji window's pointer and painting messages: hover and leave, the wheel over the grid and
 // over the tab strip, the search box's colours, and the frame that never takes activation.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the emoji window shows, read back from its pictures: the selection's fill where its hit
 // rectangle says, colours as painted, and corners cut to the rounded region.
 #include <gtest/gtest.h>

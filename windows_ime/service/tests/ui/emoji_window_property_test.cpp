@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Over random sequences of requests, cancels, clicks, keys and deactivations, every capture that
 // was opened ends with exactly one commit or cancel, and only its own session hears it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HUD's accessible buttons let the pointer through to the HUD window and turn a screen
 // reader's invoke into the button's command to the HUD.
 #include "ui/hud_button.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The voice HUD's stop and cancel: pressed and released with the mouse or clicked through their
 // native buttons, they reach the session only while the registry still holds that recording, the
 // session is focused and the focused window is still its window.

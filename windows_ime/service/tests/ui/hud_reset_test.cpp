@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HUD leaving the host window: its animation timer stops, the annotations it made for screen
 // readers are taken back (the host's only while a HUD that made them shows), its native buttons are
 // destroyed once theirs are gone, and every HUD field starts afresh.

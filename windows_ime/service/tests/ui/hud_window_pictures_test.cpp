@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HUD as the window system presented it, drawn with a fresh machine's fonts and written as
 // PNGs to be looked at: recording with its level bars, finishing, notices and language pills, at
 // 96 and 144 DPI, light and dark, into <build>/pictures/hud-window/. The frames are taken once

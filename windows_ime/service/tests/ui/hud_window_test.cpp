@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The voice HUD on the candidate window, on the window-system stand-in with a manual clock: the
 // enter and exit fades and slides, the cross-fade of a change, reduced motion, placement, the
 // candidate list taking over, failures of the painter and of the presentation, and what screen

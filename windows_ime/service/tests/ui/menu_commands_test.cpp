@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tray menu's commands as the host window runs them: what reaches the input sessions, the
 // settings program, the translation window, the settings file, the notice and the host window.
 #include "ui/menu_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The list panels' header buttons and row actions on real stores in a temp data folder: what
 // reaches phrases.tsv and clipboard.json, what the rows show after, what the user is told when an
 // edit cannot be made, and what the settings program is started with.

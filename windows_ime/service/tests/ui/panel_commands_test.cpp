@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The UI command executor's list-panel commands as the sessions queue them: what opens and closes,
 // what the sessions read back (panel_visible, the candidate view), and the Commit and Notice
 // events that reach the current session.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The emoji window's commands through the UI command executor: the session's open reaches the
 // window, and only its own cancel closes it.
 #include <gtest/gtest.h>

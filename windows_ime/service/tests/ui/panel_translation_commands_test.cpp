@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's commands through the UI command executor: made on the first request,
 // a session's selection translated directly or shown in the window, its cancel, and the window
 // opened for the user alone.

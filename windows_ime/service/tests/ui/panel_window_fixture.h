@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the list-panel tests of the host window share: a host window over the generated fonts, a
 // UI handle whose event hub has two sessions (the first owns the event queue), a fixed wall clock

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The list panels as the host window presents them, written as PNGs for review: the clipboard
 // history with its ages and its clear confirmation, the phrase panel with a pinned row and a
 // hovered button, in every look of the tool windows (zh and ug, light and dark, 96 and 144 DPI).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The looks the tool windows' pictures are written in: zh and ug (right to left), light and dark,
 // 96 and 144 DPI, and the file name of a scene in one of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the pointer tests of the host window share: a UI handle whose event hub has two sessions
 // registered (the first owns the event queue), a host poster that counts the repaints asked for,

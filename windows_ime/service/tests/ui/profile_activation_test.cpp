@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input profile as the UI thread watches and activates it: which active profiles count as this
 // input method's, when a language switch activates the profile and what a failed activation says.
 // The desktop's profile manager is the window system's; its calls are scripted and counted.

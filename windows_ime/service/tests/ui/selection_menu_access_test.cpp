@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a screen reader hears of the menu: the popup's start and end, and each highlighted item as
 // the focus with its name, role and state; and a menu that works without any of it.
 #include <gtest/gtest.h>

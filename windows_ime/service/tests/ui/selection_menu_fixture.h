@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the selection menu's tests share. The menu runs its own message loop on the test thread,
 // so the input is given from inside it: a script of steps on a window of the test thread, each step

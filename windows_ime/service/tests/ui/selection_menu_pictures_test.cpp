@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Open menus as the window system presented them, drawn with a fresh machine's fonts and written as
 // PNGs to be looked at: eight items with a current one and a separator, forty items scrolled to the
 // end, at 96 and 144 DPI, light and dark, in Chinese, Uyghur (right to left), Tibetan and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the menu opens on monitors of known work areas and DPIs, how tall a long one may be, and
 // how its rows scroll: by the wheel, and into view with the keys.
 #include "ui/selection_menu_placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The selection menu driven as a user drives it: keys and clicks injected through the low-level
 // hooks from inside the menu's own loop, and what reaches the other windows.
 #include "ui/selection_menu.h"

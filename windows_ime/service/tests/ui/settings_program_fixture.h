@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A stand-in settings program for the tests of what the UI starts it with: a script that says it
 // ran and writes its arguments one a line into a pipe, and the reader of that pipe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the status bar's tests share: a bar window with its state over the generated fonts, one
 // 1920 × 1080 monitor (its task bar leaves 1040), a manual window clock, a settings file in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/status_bar_items.h"
 
 #include <gtest/gtest.h>

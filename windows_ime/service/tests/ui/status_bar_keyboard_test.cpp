@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status bar driven from the keyboard through the low-level hooks while an application keeps
 // the focus: the focus's walk over ten buttons, the language menu opened and cancelled from the
 // keyboard, keys that end navigation, and hooks that cannot be installed.

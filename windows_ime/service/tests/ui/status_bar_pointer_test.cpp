@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status bar under the pointer: presses and clicks, each button's action without a session,
 // the language menu's entries and choices, tooltips, and dragging with the stored position.
 #include "ui/status_bar_pointer.h"

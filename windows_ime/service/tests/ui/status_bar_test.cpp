@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status bar's update: when it shows, what repaints it, how it widens and narrows on the
 // window clock, where it first stands, and a present that fails.
 #include "ui/status_bar.h"

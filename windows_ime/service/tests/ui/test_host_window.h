@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the tool windows' tests stand in for: the application's top-level window a panel gives the
 // focus back to, and the caret of the session that owns the candidate view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/tool_window_calls.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the translation layout tests share: a store of the generated fonts (Latin 0.5 em, Chinese
 // 1 em) and a set of the window's texts in English.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's layout: both modes' geometry at 96 DPI, the scaling at other DPIs, the
 // input modes, the status box, right-to-left mirroring and the recents rows' heights.
 #include <gtest/gtest.h>

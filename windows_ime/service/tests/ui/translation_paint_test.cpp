@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's paint handlers on the window system's stand-in: what reaches the
 // device context for an empty client area, without a layout, through WM_PRINTCLIENT and
 // BeginPaint, the focus each child reads, and how WM_DRAWITEM picks a control's style, state and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window's picture tests: Debian's fonts for the window and for the text the
 // system draws in its native controls, the window made by each test in the look it wants.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recents list's keys, pointer, wheel and scroll bar, and what opening an entry does to the
 // window: languages, scroll, texts without a debounce, the current result, the buttons, the status.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recents list as the screen shows it with a selected, a hovered row and its scroll thumb, at
 // 96 and 144 DPI, light and dark, on Debian's fonts; probed (the drawn thumb is where the pointer
 // grabs it, the rows' fills where the rows are) and written to TAVN_TEST_OUTPUT_DIR/

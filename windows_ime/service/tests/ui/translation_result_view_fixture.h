@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window opened for the user alone, its result view focused: helpers that show a
 // result, give the view a scroll range, and press keys, turn the wheel and use the mouse on it as

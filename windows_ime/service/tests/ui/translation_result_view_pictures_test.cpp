@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The result view as the screen shows it: a long Chinese result scrolled half way down, an Uyghur
 // result at its right end and a traditional Mongolian result at its left end, at 96 and 144 DPI on Debian's fonts.
 // Each picture is probed (the drawn thumb covers exactly what a press takes) and written to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The result view's own input: keys, both wheels, the two scroll bars and their thumbs, the
 // selection, and where a new result starts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the translation shell tests share: the layout fixture's generated fonts and English texts,
 // tool-window colours that are each a pure colour of their own so a probe tells the painted parts

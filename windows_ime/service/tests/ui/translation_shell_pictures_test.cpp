@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window as one picture: translate and AI mode, a right-to-left Uyghur interface
 // and a traditional Mongolian result in columns, light and dark, at 96 and 144 DPI. On the
 // generated fonts each is compared pixel for pixel with its recorded golden (TAVN_UPDATE_GOLDENS=1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recents rows: which line of an entry shows, the selected row's fill and focus ring, the
 // hover fill of each mode, when the scroll bar shows, the side the texts start from, and that rows
 // out of sight are not shaped.

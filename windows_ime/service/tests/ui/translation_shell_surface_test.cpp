@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's surface, painted from real layouts at 96 and 144 DPI with the probe
 // colours: which regions each mode fills, the corner of the segment box, the status colour, the
 // input's scroll thumb and focus ring, and the title's side.

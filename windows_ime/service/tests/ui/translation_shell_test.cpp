@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole-window picture: when there is none, how the input's text is cut into lines, elements
 // narrower than a pixel, and which element each hover, focus and disabled mark reaches.
 #include <gtest/gtest.h>

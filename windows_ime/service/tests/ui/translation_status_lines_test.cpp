@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's status text broken into lines at the content width.
 #include <gtest/gtest.h>
 

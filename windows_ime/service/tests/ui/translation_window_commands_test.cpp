@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's commands and mouse: swap, the language menus, copy, clearing the
 // recents in two steps, the input's keys, wheel and scroll thumb, the caption and a DPI change.
 #include <gtest/gtest.h>

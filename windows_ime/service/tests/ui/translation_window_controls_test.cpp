@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's buttons as the window draws them, the hover tooltip of its two
 // labels, and the workers' records, which the window frees whether or not it can read them.
 #include <gtest/gtest.h>

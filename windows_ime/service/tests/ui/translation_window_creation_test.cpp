@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window as it is made: its main window, its 32 children in their order with
 // their styles, subclasses and reader roles, the list of controls, and what a failure on the way
 // leaves behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the translation window's tests share: the system controls registered, one 1920 × 1080
 // monitor (its task bar leaves 1040), a manual window clock, a settings file in a fresh data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window as the UI thread keeps it: made into the host's state, taken down with the
 // host window, and Tab moving between its controls in the UI loop while it is open.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window with its requests going to a loopback server: the settings' API base is
 // the server, the workers' agent a real one, the UI host's notices held until the test ends, and

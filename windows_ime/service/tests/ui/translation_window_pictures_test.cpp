@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole translation window as the screen shows it, after its own paints and its children's:
 // translate mode empty, with a translated text and a status, with an error, while the microphone
 // records, and AI mode signed out and in; at 96 and 144 DPI, light and dark, in the Chinese and the

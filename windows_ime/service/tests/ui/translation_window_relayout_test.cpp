@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a relayout of the translation window keeps in step besides the layout itself: the labels,
 // the recents list's scroll and selection, the border colour, the input's font language, the
 // result's writing direction, the DPI chosen for a window not yet placed, and the screen it goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's requests against the loopback server: the debounce on the window
 // clock, late and stale answers, failures as status texts, direct translation and screenshots.
 #include <gtest/gtest.h>

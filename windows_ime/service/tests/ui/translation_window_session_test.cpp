@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening and closing the translation window: what an open starts, the session it cancels, the
 // application it gives the focus back to, and where the window goes on screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's microphone: the recognition language by source, the real voice sink's
 // messages coming back into the input, finishing, cancelling by a mode switch, and the failures.
 // The recognizer stream is replaced by a channel the test reads, the capture by a fake device.

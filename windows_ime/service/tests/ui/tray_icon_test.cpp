@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tray icon as the shell keeps it: its tooltip cut to what the shell shows, in the interface
 // language settings.json names when the icon is added, and its removal.
 #include "ui/tray_icon.h"

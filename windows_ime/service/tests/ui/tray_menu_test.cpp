@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tray menu: its entries as the user reads them, the language it shows as checked, and what a
 // click on the icon and a pick in the menu post to the host window. The menu runs its own loop;
 // the picks are given from inside it (selection_menu_fixture.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ui_thread_main run as the service runs it, on a thread of its own, for tests of the UI loop: its
 // watchdog only notes that it was started and lets the host window run a test's steps on the UI

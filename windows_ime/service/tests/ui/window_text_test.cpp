@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window texts set only when they change, and the accessible name and role of a window's client.
 #include <gtest/gtest.h>
 

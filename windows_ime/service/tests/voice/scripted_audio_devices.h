@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Capture devices for tests: per endpoint id a mix format, whether the system converts, a failure
 // at any step, and the packets its stream hands out in order (then nothing, forever). What the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's microphone thread: started as "tavn-audio" on the devices it is given,
 // sending every chunk to the recognition; a thread the system refuses is the error, and what the
 // thread would have captured with is let go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's voice launcher with its stream and capture starts scripted: what each thread is
 // given, how they share the session's flags, and what a failed start leaves.
 #include "voice/voice_launcher.h"

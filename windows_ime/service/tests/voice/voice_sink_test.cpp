@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The voice session's sink against a real event hub (its owner session registered) and, for the
 // AI tidying, the loopback HTTP server.
 #include "voice/voice_sink.h"

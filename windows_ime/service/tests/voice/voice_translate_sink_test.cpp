@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's voice input: what a recognition's callbacks reach the window as, through
 // a stand-in window that keeps every record it is posted.
 #include "voice/voice_translate_sink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The account's background jobs: asking for an SMS code, signing in with it, signing out and
 // reading the profile. Each works on copies of its inputs, talks to the API on its own thread and

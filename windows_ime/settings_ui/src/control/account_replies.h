@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Readers of the account service's replies: the send-code timings, the user object, and the
 // sign-in and profile replies built on it. Replies come from outside: every shape is read, none

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/account_session.h"
 
 #include "account/account_token.h"

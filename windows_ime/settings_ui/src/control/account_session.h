@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The stored login as every account-bound job of the settings program reads it: the token it may
 // send, the user it names, and the text a failed API call shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The jobs of the sync page's cloud backups. Listing, history and deletion call the web API under
 // the API base with the stored login's token; making a backup asks the service (CloudBackup),

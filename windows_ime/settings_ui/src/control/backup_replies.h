@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Readers of the API's backup replies. Nothing in a reply is refused: a field that is absent or
 // of another JSON type reads as empty (0 for a size), an element that is not an object as a record

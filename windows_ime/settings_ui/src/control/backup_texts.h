@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a language's backup history is shown: one row per backup with its size in whole kilobytes
 // and the date and time of its creation, or one row saying there is none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // WM_APP+43: a screen capture's selection has closed and the settings window comes back to the
 // front. wparam is the capture's request id, lparam 1 when a picture was captured, else 0. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The shared control requests of the settings program's jobs: one action sent to the service and
 // its reply turned into a result. The failure texts are ready to show: the connection's own, the

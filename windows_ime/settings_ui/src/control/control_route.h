@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the settings program's control requests go: the socket of this user's service and the
 // conversation held over it (connect_service and the process's log). Jobs take the route when they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/device_path.h"
 
 #include "net/api_url.h"

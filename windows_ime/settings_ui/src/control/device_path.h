@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The API path of one device. Its id comes from the server, so it is percent-encoded into a single
 // path segment: it can never climb out of /api/v1/devices/, add a segment or start a query.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The job of one page of an open document: its image rendered by the document's decoder, its
 // preview made, its text recognised when the page has none yet, and that text translated chunk by

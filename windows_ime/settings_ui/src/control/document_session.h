@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The decoder child of an opened document, shared by the window and the page jobs, and the job
 // that opens a document: tavn_ocr_decode beside the settings program started with "--stdio" in a

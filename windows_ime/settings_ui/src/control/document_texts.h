@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts of an open document's pages: the page a same-language translation gives, the whole
 // document as exported, and a page as the window's slot keeps it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The files the settings program hands the service a picture or a recording in: made new in the
 // data folder's tmp folder (the one folder whose files the service deletes after reading), named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The voice or OCR input tool given to the application window that was in front before the
 // settings window: which window that is, and the job that waits (on an injected clock) for that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The result of one background job of the settings program: a message for the toast and one kind
 // with its payload. Each job hands its event to the process-wide result queue, and the window

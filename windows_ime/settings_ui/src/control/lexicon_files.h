@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The personal dictionary of a language from the settings window: exported as the model store's
 // JSON or as a readable word list, a JSON file merged in, and the dictionary cleared. The program

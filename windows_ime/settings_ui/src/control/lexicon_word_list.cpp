@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/lexicon_word_list.h"
 
 #include <algorithm>

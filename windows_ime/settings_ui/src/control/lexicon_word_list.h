@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The readable word list of a personal dictionary: the shown text of each word and its count, one
 // line each, most used first, for a person to open in any editor.

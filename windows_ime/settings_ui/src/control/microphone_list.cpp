@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/microphone_list.h"
 
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The microphones the voice page offers: the capture devices the sound server lists now, read on
 // a thread of their own so that a server that does not answer never holds the window up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The jobs about the offline recognition packages: an action on the packages, the status asked
 // for (once, or first as known and then looked up again), and offline recognition switched on for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's changes of the phrase list, on the table as phrases.tsv holds it now:
 // a phrase added from the add sheet, an edit saved, a pin flipped and a phrase moved within its

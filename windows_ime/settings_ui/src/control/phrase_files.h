@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase list's import and export as the settings window shows them: the file operations of
 // the phrase store with their results in the window's texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // PNG's row filters undone: a row of filtered bytes back to its samples, given the row above
 // (already undone; all zero for the first row).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/preview_decoders.h"
 
 // stb_image here only reads BMP; static, so that it never meets the decoder program's copy.

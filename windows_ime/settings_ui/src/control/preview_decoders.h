@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The image formats a picked file or a rendered page comes in, each read straight into its
 // thumbnail (premultiplied), refused above the pixel limit from its header alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The thumbnail the translate page shows of the image or page being read: PNG, JPEG or BMP
 // decoded (at most 64 megapixels, refused before anything is allocated), then reduced so that its

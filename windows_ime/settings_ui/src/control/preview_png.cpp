@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PNG pictures: the common layouts read directly; the rest, and whatever that reader does not
 // take, row by row from the painters' PNG reader into the reducer.
 #include <optional>

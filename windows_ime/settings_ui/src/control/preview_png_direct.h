@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The common PNG layouts (8 bits a sample, not interlaced: gray, RGB, palette with or without
 // transparency, gray and RGB with alpha) read without libpng: the image data inflated in one call

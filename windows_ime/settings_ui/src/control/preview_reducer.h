@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Brings a picture down to its thumbnail as its rows arrive, so the full-size picture is never
 // held: each thumbnail pixel is the area average of the source pixels it covers (fractional

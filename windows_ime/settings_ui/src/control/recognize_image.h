@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Text read from a picture: asked of the service first, through a file in the data folder's tmp;
 // only when the service cannot be reached is the cloud OCR endpoint called directly, and never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/recognize_jobs.h"
 
 #include "control/preview_image.h"

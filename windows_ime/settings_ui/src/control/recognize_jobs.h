@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translate page's recognition jobs: a picture read from a file, pasted from the clipboard or
 // captured from a region of the screen, shown as a thumbnail and read by recognize_png. Each job

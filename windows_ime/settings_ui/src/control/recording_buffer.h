@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation page's recording: 16 kHz mono 16-bit audio in 1280-byte chunks, collected by the
 // capture thread into a buffer the window shares with it, at most 120 s of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation page's capture thread "tavn-audio": the service's capture routine records from
 // the chosen microphone (else the default one, with a WARN and the fallback notice in the log)

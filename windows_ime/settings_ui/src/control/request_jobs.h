@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The jobs whose whole work is one control request answered with a ControlAck: files handed to
 // the service's batch OCR window, that window and the writing tool opened, an input language

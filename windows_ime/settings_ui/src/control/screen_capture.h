@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the settings program's screen captures select and copy their region: the service's
 // overlay and screen copy, unless a test put its own screen in place.

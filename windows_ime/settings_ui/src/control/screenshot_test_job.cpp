@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/screenshot_test_job.h"
 
 #include "control/capture_ended_message.h"

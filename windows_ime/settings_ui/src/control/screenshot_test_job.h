@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The offline OCR page's screenshot test: a region of the screen read by the service's local OCR
 // kit only, in traditional or Cyrillic Mongolian. The service reads the picture from a file of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The API client of the settings program's jobs: a new agent per job whose language header follows
 // the program's interface language at each request, trusting TAVN_EXTRA_CA_FILE's roots besides

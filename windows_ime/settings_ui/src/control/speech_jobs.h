@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Speech of the translation page recognised: the recording is asked of the service first (AsrFile
 // on an exchange file); only when the service cannot be reached does the settings program stream

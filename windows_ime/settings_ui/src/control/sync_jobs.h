@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sync page's jobs: the health of the sync service with the signed-in account's devices, a
 // device renamed or removed (revoked), and the pairing code. Each calls the API under the given

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sync service's replies as the sync page reads them: the health flags, the device list and
 // the pairing code. Lenient: a field of another type reads as its empty value, never a failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One translation of the translation page, asked of the service first and of the cloud directly
 // only when the service cannot be reached, and the text job that posts it as TranslationDone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/translation_chunks.h"
 
 #include "ime_core/base/utf8.h"

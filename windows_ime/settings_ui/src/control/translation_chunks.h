@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A page's text cut into the pieces that one translation request takes each.
 #include <cstddef>

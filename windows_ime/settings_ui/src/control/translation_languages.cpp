@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "control/translation_languages.h"
 
 namespace tavn::settings_control {

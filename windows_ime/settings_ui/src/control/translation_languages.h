@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation page's languages: the fixed table (shared with the image recognition requests),
 // how the two choice rows' stored indexes read as codes, and the source that "auto" stands for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The word-pack job's body: one word-pack action sent to the service and its reply, the Snapshot
 // of the language, read into the one WordPacksLoaded the job posts. The event's message stays

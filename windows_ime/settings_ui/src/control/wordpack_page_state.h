@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the word packs page shows of a word-pack reply: the packs offered and installed, and the
 // hot-word count line beside the automatic-update switch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The word-pack state of one language that the service sends back for every word-pack action, as
 // the settings program reads it. The reader is strict: anything it cannot vouch for makes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The control sizes of row_layouts.h: drop-downs, slider values, key caps, chips and the buttons
 // of list, button and word-pack rows, and the fixed heights of the rows without a label layout.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Design lengths in DIP become whole physical pixels, each constant on its own: px(d) = d × scale
 // rounded to the nearest integer, halves away from zero.

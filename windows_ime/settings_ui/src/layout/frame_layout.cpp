@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame around a page: caption buttons, the navigation column and the viewport; an open
 // sheet's centred panel fitted to its content; the sign-in sheet's fixed card; the mirroring for
 // right-to-left interface languages and the clamping of the scroll offset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The frame around a page: the navigation column, the caption buttons, the page viewport, an
 // open sheet's centred panel (the sign-in sheet's own), the scroll extent and the mirroring for

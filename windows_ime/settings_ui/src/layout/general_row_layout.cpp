@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The general row: a label and a muted sub text on the left, after an optional lead (grip, icon,
 // indent), the control at the right end of the card or its elements on lines below the texts.
 #include <algorithm>

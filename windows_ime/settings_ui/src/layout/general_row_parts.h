@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The general row layout's pieces: what a row's kind and id decide before anything is measured,
 // the size of the control on the row's line, and the placement of the control's hit items.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What lies under the pointer, read from the last layout: whether a point drags the window as its
 // title bar, and which interactive item it is on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Flowing items into lines (greedily, or balanced so that the lines come out about equally full)
 // and placing them as hit items.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The label measurements of row_layouts.h: a wrapped label stacked by the ink of its lines, the
 // tip icon after it, the clickable label of key rows and the widest of some option texts.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows that stand between the cards: headings, button bars (the offline tools' drop area
 // among them) and tab strips.
 #include <algorithm>

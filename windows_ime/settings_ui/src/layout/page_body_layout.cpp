@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page part of a frame, top to bottom: the title, the sync page's banner, then every row,
 // ordinary rows grouped into cards, and the scroll extent below the last one.
 #include "layout/page_body_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page part of a frame: the title, the sync page's banner, the cards and every row, and the
 // page's scroll extent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pieces of the page body that stand outside the row layout: the content column, the rows
 // that only take a rectangle of their own, the title-line and sheet-close buttons, the about

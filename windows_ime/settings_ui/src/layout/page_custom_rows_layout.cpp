@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The column and the rows with fixed ids that take a place of their own: the offline status
 // button on the title line, a sheet's close button and the about page's version header.
 #include <algorithm>

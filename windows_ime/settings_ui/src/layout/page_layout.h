@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One laid-out frame of the settings window: the rectangles, texts and interactive regions the
 // painter draws, hit testing searches and accessibility names. Physical pixels as f32, origin at

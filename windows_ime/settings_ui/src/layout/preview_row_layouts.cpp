@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows whose insides the painter draws at fixed sizes: the keyboard and candidate previews,
 // and the try-out box under its label.
 #include "layout/dip.h"

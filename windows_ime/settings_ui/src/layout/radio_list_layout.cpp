@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A single choice as a vertical list, one full-width line per option. An option may carry a
 // second text after a TAB (a language's native name), which the painter draws and which makes
 // the line taller when it stands vertically.

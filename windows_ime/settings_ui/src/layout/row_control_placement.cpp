@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hit items, panels and blocks of a general row's control, on the row's line or on lines
 // below its texts, and the y the row continues to.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The size of the control on a general row's line, by kind, and whether a row's elements fit
 // there or go on lines below its texts.
 #include <algorithm>

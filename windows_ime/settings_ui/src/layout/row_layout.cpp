@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // layout_row: the rows with a layout of their own first, then the general row.
 #include "layout/row_layout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One row of a page laid out into the frame being built: its texts, its control, its hit items
 // and its entry in every per-row list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The layouts layout_row chooses between, and what they share: where the row goes and the one
 // entry each row gives every per-row list.

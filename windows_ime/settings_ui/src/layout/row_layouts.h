@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The measuring and placing rules that differ by control: labels stacked by their ink, the tip
 // icon after a label, drop-downs, slider values, key caps, chips, buttons, flowing items into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A scroll-only relayout: every entry of the page moves by the offset's difference, except what
 // stays put, and the translate page's recents column is placed again from where the page moved to.
 #include "layout/scroll_shift.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Moving a laid-out frame or sheet to another page scroll offset without laying it out again: what
 // scrolls moves by the difference, and what stays (the navigation column, the caption buttons, a

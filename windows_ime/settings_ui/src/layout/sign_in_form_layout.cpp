@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sign-in form: the phone field, the code field with its send button, and the sign-in
 // button, stacked at one field width with their labels above them.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A list of long texts (a recognition or translation result) laid out as one block: lines wrapped
 // and stacked, right-aligned for a right-to-left text, or, for traditional Mongolian, one fixed-width

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Fitting texts into pixel widths, for every layout and painter of the settings window: a width
 // that never fails, shortening with an ellipsis, and wrapping at word and ideograph boundaries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Moving laid-out lines as one block: by an offset, or vertically so that the ink of all of them
 // together is centred on a height.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tile pickers: app themes four to a line, the skins in two groups (plain colours, then
 // those with a backdrop picture), and the backdrops at their thumbnail size.
 #include <algorithm>

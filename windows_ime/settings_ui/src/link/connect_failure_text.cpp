@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "link/connect_failure_text.h"
 
 #include "log/service_log.h"

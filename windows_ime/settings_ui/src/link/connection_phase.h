@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The connect of a control conversation: the socket tried until a deadline, with at most one
 // start of the service under the launch lock when nothing listens. The launch lock is held from

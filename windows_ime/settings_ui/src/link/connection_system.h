@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What one control conversation asks of the system, as functions a test can replace: the
 // monotonic clock and pauses, the socket and its peer, the launch and service lock files, the

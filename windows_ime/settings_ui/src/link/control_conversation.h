@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // connect_service over a system a test can replace, with its own memo of where the service is
 // started from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's small senders over connect_service: the service status, an action
 // answered with a short confirmation, the unloading of a language's pack, and the writing tool;

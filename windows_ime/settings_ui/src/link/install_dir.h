@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The installation's values under HKEY_LOCAL_MACHINE\SOFTWARE\TavnType ("InstallDir", "Version"):
 // on this system the machine hive's registry.json.

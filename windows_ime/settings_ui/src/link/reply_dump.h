@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A reply as one line for the log, when it is not the one a sender expected: the variant's name,
 // then each field as name and value in declaration order, nested records, lists, optional values

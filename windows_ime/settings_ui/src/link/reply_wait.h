@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One reply frame read by a deadline: a service that accepted the connection and then says
 // nothing, or stops half way through a frame, ends the wait instead of holding the caller.

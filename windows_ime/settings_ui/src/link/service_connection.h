@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One control conversation with this user's service: connect (starting the service when its
 // socket is missing), Hello, one Control request, one reply, close. A failure is a text ready to

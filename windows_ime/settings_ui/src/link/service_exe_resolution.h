@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the settings program starts the service from. An installed settings program (its folder's
 // parent is the install folder's parent) leaves the choice to the machine hive's InstallDir at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A running settings window brought in front of the user: restored when minimised, and made the
 // foreground; while a modal dialog disables it, that dialog comes forward instead.

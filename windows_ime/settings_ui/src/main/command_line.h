@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's command line: options are whole arguments, compared exactly, anywhere in
 // the list; the first occurrence counts and its value is the argument after it.

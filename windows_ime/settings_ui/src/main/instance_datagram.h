@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What one start of the settings program asks the running one, one datagram each:
 // "WM_COPYDATA <dwData> <bytes>" hands over a record, "WM_APP+39 <index>" opens a page, "FRONT"

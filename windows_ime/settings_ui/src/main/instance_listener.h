@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The running settings window's ear for later starts: a thread that takes the datagrams of the
 // instance channel and turns each into what the window system would have delivered: WM_COPYDATA

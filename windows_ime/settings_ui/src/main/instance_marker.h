@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The number that ties a settings window and the single-instance lock to one version of the
 // program: the window keeps it in its user data, the lock's and the channel's names end with it.

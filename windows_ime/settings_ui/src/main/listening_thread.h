@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The thread under each of the settings window's channels: it waits on its channel for a short
 // while again and again, so that it stops within that while once asked to, and it ends early when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "main/process_setup.h"
 
 #include "crash_report/crash_queue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's process set-up, as the service's: the data root's folders, the shared
 // log file, the crash-record writer tavn-runtime-log with the panic hook, and the TLS provider.

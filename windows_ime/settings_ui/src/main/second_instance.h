@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A start of the settings program while another one runs: the request handed to the running
 // window, the window brought forward, the service poked; never blocking long, even when the other

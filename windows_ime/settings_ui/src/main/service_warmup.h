@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The first instance's early word to the service: one Status request on a thread of its own, so
 // the control client starts the service while the user is still looking at the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The entry of tavn_settings: the page renderings, the writing-tool shortcut (--page ai), or the
 // interactive program, of which one instance runs per user and version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "main/settings_notice_relay.h"
 
 #include <fmt/format.h>

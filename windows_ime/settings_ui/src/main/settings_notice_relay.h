@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's notice that it rewrote client-config.json, as the open settings window gets it:
 // every notice the window's notice socket accepts posts kSettingsNoticeMessage, both parameters 0,

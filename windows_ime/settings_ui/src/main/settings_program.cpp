@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_settings: the settings program.
 #include <chrono>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "main/settings_window_lookup.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Finding the running settings window of a version: the instance channel of its marker, bound by
 // that version's window while it is open.

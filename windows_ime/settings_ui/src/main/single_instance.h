@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One settings program per user and version: the first start holds an exclusive lock on
 // "TavnTypeSettings-<marker>.lock" in the runtime folder; a start that finds it held is the second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "main/ui_script_road.h"
 
 #include "data_files/read_data_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // tavn_settings --ui-script FILE [--ui-frames DIR]: the developer run that drives the real window
 // by a script and writes the frames it asks for (into DIR, else the current folder).

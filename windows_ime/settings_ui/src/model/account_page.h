@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The "account" page of the settings window.
 #include "model/page_data.h"

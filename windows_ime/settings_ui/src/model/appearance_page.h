@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The appearance page: app theme, background, candidate skin with its live preview, light or dark,
 // candidate text and panel metrics, the status bar, the interface language and the key sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The catalog keys of the appearance page's option tables, in the order of each setting's stored
 // value: what the options show, and the names of their focus and accessibility ids.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Texts the pages show from loaded data (phrases, clipboard entries, device names): they come from
 // files and other programs, so they may hold ill-formed UTF-8, and some are cut to a length.

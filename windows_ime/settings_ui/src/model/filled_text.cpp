@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "model/filled_text.h"
 
 namespace tavn::settings_model {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Catalog texts with "{}" placeholders filled by data: each value takes the next placeholder of
 // the catalog text, never one that an earlier value brought in (a device called "a{}b" stays as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The seventeen line icons of the settings window: one per navigation entry, and a few that rows
 // draw before their label.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The typing page: learning, recall aids, space-bar selection, punctuation and spacing rules, the
 // two list sheets and a try-out area. Pure over the catalog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The languages page: the input language with its native names, the traditional Mongolian
 // encoding, the Chinese output switches, the keyboard preview of a chosen layout, the script fonts,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The navigation targets a start of the program hands the window (its --page text, or a second
 // start's): a page by name, or the phrase editor for a phrase text.

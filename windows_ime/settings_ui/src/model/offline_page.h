@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The offline recognition page ("offline_ai"), shown when client-config.json offers the feature or
 // the service's package status says it is visible.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The option lists several pages share: the interface-language drop-down's texts, the three
 // input-language labels, a drop-down of three catalog options, the translation languages, where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the pages are built from besides the catalog: the data the settings program has loaded
 // (account, sync, devices, word packs, phrases, translation and offline state). The window holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page model: the pages the navigation column lists, each a flat list of rows whose texts
 // are already in the interface language. Rows hold no setting values; layout, painter and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The whole page list: the welcome page while onboarding is not done, the ordinary pages, and the
 // offline recognition page where it is offered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A page model as plain text, one line per page and one per row, for comparing builds in tests and
 // for the page-rendering tool's listing. Deterministic: equal models give equal text.

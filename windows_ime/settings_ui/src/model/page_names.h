@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings pages by name: the aliases that the --page option, a second start and the
 // navigation targets accept, and the index of each page in the open-page message a second start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The data items the pages list, as the settings program keeps them once loaded: phrases and
 // clipboard entries, the signed-in account, devices and backups, word packs and the offered update.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The row constructors every page builder uses: texts from the catalog by the row's id, a missing
 // label showing its key and a missing optional text staying empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The per-page results of translating an open PDF: one slot per page, empty until the page has
 // been processed. Where a translate-all run continues, and how a page's result is kept.

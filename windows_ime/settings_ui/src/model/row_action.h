@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What activating a row or one of its buttons means. A small copyable value: a kind and at most
 // one payload (a sheet, a list position, a language, a page step or a tool name). Running it is

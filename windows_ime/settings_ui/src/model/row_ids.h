@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The stable key of a page row, which focus and accessibility ids start with: the row's id, or for
 // a row made from a data item (id "dyn.row") one made of its place and its texts, so that two such

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The control of a row and its fixed payload: option texts, key caps, a slider's range, buttons
 // with their actions. The alternatives stand in a fixed order, their numbers being what the

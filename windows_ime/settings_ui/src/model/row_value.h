@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The value of one row of a settings page, as the row reader gives it and the row writer takes it:
 // a text, a switch, the index of a chosen option, a number, or nothing for an id that is no row.

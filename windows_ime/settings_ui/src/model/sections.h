@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The eleven ordinary pages of the settings window, in navigation order: input, lang, voice,
 // translate, phrase, wordpacks, appearance, shortcut, sync, account, about. Pure over the catalog

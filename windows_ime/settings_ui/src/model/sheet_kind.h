@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The modal sheet that is open over a page. One byte: 0 to 6 are the backup-history sheets of the
 // language with that value, 11 is not used.

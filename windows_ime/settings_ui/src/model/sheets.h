@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The modal sheets the settings window opens over a page: adding and editing a phrase, renaming
 // this device, the pairing code, a language's backup history, the programs that start in English,

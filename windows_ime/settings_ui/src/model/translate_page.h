@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translate page: the mode switch, the language choices with the swap button, the tools of the
 // current mode, the input with its buttons, the result with its origin badge and copy button, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The voice page: push-to-talk key, microphone, recognition language, punctuation and the AI
 // clean-up switch.

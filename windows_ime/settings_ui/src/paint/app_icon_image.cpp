@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "paint/app_icon_image.h"
 
 #include "gfx/png.h"

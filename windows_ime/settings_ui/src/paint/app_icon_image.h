@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The application icon the program carries: a 256 × 256 RGBA PNG the build paints
 // (tools/app_icon) and assembles in, and its decoding.

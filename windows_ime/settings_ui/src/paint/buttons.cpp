@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Buttons and the option pills of a segmented row.
 #include <algorithm>
 #include <cmath>

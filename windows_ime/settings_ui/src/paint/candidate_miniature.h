@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A miniature candidate window drawn by the service's own candidate painter, for the settings
 // pages that show what a choice will look like, and the last few of them kept: a page repaint

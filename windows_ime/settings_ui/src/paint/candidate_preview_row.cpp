@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate preview row: a panel with a soft accent gradient and, centred in it, the candidate
 // window the service would draw with the page's current settings, scaled down to fit.
 #include <algorithm>

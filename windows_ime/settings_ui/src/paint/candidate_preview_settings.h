@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the skin cards and the candidate preview row take from the page: the language of their
 // sample candidates and the theme mode the page's "theme" row chose.

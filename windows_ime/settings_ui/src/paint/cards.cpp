@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option cards of the appearance page: an app theme's miniature window and a backdrop's
 // thumbnail, each with its label below and the selection badge.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The on/off controls: check box, round check and toggle switch.
 #include <algorithm>
 #include <cmath>

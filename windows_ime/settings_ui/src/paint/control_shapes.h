@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The controls of the settings window as shapes: switches, check boxes, radios, buttons, tab
 // pills, select boxes, key chips, the info mark, chevrons, text wells, vertical Mongolian text,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the custom-row painters share inside this library.
 #include <cstddef>

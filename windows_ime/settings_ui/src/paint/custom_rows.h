@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The rows whose body is drawn on its own: the sync banner, the account and offline avatars, the
 // version logo, the file drop zone, notices, tags, progress, key rows, long-text blocks, the

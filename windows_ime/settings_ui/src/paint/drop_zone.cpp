@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The offline tools' drop zone: a card with a dashed drop target that brightens while files are
 // dragged over it, a folder glyph, and the row's label and caption.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The button inside a text field's row: the sign-in code field's divided-off link, or a bordered
 // box, with the button's caption lines centred in it.
 #include <algorithm>

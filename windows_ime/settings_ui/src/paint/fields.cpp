@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The controls that show a value: the drop-down box, a field's value text, the key chips of a
 // shortcut and the framed text block.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "paint/frame_image.h"
 
 #include "layout/frame_layout.h"

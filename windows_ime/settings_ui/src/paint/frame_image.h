@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A whole settings frame as a picture: laid out at a size, scale and scroll, painted, with the
 // caption buttons' glyphs over it. What the page-rendering mode writes and the picture tests look

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "paint/icon_shapes.h"
 
 namespace tavn::settings_paint {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The icons' outlines in grid units, each added to a pen.
 #include "gfx/icon_pen.h"

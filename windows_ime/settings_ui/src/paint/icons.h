@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The seventeen line icons of the settings window, drawn on an 18 × 18 grid scaled to their box,
 // and the application icon the program carries.

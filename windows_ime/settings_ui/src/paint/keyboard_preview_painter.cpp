@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "paint/keyboard_preview_painter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The keyboard preview row: rows of keys with what each types, with Shift, or its name.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The small marks drawn over other shapes: the selection badge, chevrons and the info mark.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window behind the page: the background, the navigation column with the backdrop band that
 // melts into it, the header with the application's icon and name, and one entry per page.
 #include <cmath>

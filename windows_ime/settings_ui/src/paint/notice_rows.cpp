@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bodies of rows drawn by their kind: key rows, notices, tags, progress and text blocks.
 #include <algorithm>
 #include <cmath>

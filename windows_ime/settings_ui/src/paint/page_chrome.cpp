@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What lies over a page's rows: the band above the body that hides rows scrolled under the page
 // top, with the title; an open sheet's lower band and close button; and the scroll bar.
 #include <algorithm>

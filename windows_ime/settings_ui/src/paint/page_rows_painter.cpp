@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The body of an ordinary page: the sync banner, the cards, and every row that shows in the
 // viewport with its icon, grip, texts, tip mark, chevrons, separators, body and option panels,
 // followed by its interactive items.

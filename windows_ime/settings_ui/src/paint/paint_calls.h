@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A test's view of what the window painter handed to the routines it calls (the control shapes,
 // icons and custom rows) and which texts it drew where: off unless a test installs a recorder on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's colours: the eleven slots of its palette under the names the painters
 // use, the tints mixed from them per frame, and the few fixed colours. Straight RGBA.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two path operations every control shape ends in: a round stroke and a solid fill.
 #include <cmath>
 

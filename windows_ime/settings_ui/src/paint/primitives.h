@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The small drawing operations every settings painter shares: solid boxes, the rounded rectangle
 // with quadratic corners that every rounded shape is, the application icon, the caption glyphs,

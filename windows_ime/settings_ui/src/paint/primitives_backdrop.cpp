@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/backdrop_catalog.h"
 #include "gfx/backdrop_images.h"
 #include "paint/primitives.h"

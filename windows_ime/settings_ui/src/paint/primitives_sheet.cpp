@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/paint.h"
 #include "layout/dip.h"
 #include "paint/paint_colors.h"

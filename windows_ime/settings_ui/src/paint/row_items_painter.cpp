@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A row's interactive items, each drawn by its hit kind and the row's kind and value: switches,
 // check boxes, radios, option cards and pills, tabs, sliders, buttons, fields, drop-downs and
 // shortcut keys.

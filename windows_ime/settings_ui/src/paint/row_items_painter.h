@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The parts of a row's interactive items that follow from numbers alone: where a slider's fill
 // ends and its knob sits, and what a switched-off shortcut row shows instead of "Off".

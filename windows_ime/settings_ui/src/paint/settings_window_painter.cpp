@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "paint/settings_window_painter.h"
 
 #include "paint/control_shapes.h"

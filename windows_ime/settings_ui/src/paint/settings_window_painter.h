@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One whole frame of the settings window, or of an open sheet, from the page list, the current
 // page's row values and the finished layout. Pure: no state between frames.

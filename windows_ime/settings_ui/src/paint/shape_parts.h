@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the control shapes' files share: stroking a three-point mark, the test a circle's square
 // passes before it is drawn, and drawing a placed text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The appearance page's skin cards: each shows a miniature candidate window of its skin, drawn
 // by the service's candidate painter, over a plain or gradient area, with the selection ring and

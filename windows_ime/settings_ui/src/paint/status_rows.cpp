@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows drawn by their id: the account and offline status avatars, the version logo, and the
 // drop zone's entry.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sync page's banner: a phone, a monitor and a tablet, with double chevrons pointing from the
 // monitor to the other two, drawn on a 280-unit-wide grid centred in the banner.
 #include <algorithm>

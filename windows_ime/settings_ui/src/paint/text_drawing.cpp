@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "paint/text_drawing.h"
 
 #include "gfx/text_draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How every settings painter puts a text on the window: at a baseline, with its direction taken
 // from the text unless the caller knows better, or centred vertically on a line by its ink.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status shown on the page's title line in place of a control: a coloured dot and the row's
 // label, hidden once the page has scrolled the line away.
 #include "layout/text_fitting.h"

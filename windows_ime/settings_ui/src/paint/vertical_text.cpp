@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Traditional Mongolian runs top to bottom: drawn on its side into a picture of its own, then
 // turned a quarter clockwise into place.
 #include <cmath>

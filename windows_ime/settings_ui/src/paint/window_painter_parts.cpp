@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "paint/window_painter_parts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the steps of the window painter share: the frame being painted, the current page's rows
 // and values, and the text drawing every step does. Internal to the painter's files.

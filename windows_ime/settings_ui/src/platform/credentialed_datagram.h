@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The receiving end of a datagram socket in the runtime folder whose every datagram comes with its
 // sender's user as the kernel stamped it: the settings window's channels for later starts and for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open and save dialogs the settings program asks through: a request in the program's own
 // terms, answered with the paths the user chose. The program answers with a picker drawn inside its

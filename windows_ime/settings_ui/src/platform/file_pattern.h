@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The file picker's filter: which names a pattern list such as "*.txt;*.tsv" lets through. "*"
 // stands for any run of characters, "?" for one; letters match in either ASCII case, as the

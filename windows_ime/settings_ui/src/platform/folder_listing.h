@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the file picker asks of the file system: a folder's entries and what a path names.
 #include <cstdint>

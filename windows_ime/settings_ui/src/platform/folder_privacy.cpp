@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/folder_privacy.h"
 
 #include <sys/stat.h>

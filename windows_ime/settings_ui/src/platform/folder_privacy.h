@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a folder is this user's own and closed to everyone else, looked at without changing it:
 // the runtime folder a socket lies in vouches for who could have bound it.

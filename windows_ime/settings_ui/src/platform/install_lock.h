@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one-run-at-a-time lock of the about page's update: an exclusive flock on a file of the
 // update folder, held by the run from its first step to its result. A second run, in this process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The channel a second start of the settings program reaches the running one through: a datagram
 // socket of this user in the runtime folder, bound by the first instance while its window is open.

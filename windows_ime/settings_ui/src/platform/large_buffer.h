@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Scratch memory of tens of megabytes that is written once from start to end (a decoded picture's
 // rows): mapped fresh and asked for in huge pages where the system allows, so that filling it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/lock_file_probe.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether another process holds a lock file exclusively, asked without waiting and without
 // keeping anything: the running service holds its single-instance lock file so.

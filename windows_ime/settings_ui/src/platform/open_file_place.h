@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where an open descriptor's file lies and what it is, asked of the descriptor itself, so that the
 // answer is about the file that will run and not about whatever a name points to now.

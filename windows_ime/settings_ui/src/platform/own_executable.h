@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's own executable, as the system names the running image.
 #include <filesystem>

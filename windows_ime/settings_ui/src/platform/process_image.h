@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The executable a process runs, as the system names its image.
 #include <cstdint>

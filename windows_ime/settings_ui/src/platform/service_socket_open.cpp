@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/service_socket_open.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's connect to the service's socket. The connect never waits: a full
 // backlog is "busy" (the service is up but has its hands full), a missing file or one nobody

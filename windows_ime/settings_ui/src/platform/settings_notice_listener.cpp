@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/settings_notice_listener.h"
 
 #include <unistd.h>

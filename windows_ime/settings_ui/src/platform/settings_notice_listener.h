@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open settings window's ear for the service: the datagram socket the service's notices go to
 // (settings_notice_socket of the runtime folder). One window listens at a time: it holds

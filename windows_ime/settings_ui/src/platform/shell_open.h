@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Opening a link, folder or mail with the desktop's opener (xdg-open): started with posix_spawn and
 // the target as its one argument, never through a shell, so no character of the target is taken as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A program started in a session of its own with a fixed argument list and no shell, watched
 // through a process descriptor so that a pid the system hands to another process later is never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the settings program puts its short-lived work folders.
 #include <filesystem>

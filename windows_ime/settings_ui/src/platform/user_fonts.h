@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's font folder and the file steps of putting fonts into it: the folder listing, the
 // folder made, one font copied so that no reader ever sees half of it, and fontconfig told to

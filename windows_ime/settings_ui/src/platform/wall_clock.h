@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The system's wall time at its finest, as the phrase ids mix it in.
 #include <cstdint>

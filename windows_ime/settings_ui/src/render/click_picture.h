@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // --render-page with --click: the page's window state put where the window keeps it, rows (or
 // their buttons) clicked one after another as the pointer would, after each the actions that

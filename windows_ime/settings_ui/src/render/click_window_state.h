@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window state of --render-page --click kept as the window's own would be between clicks: its
 // sign-in files noted as read when it opened, and the run's look kept over settings.json re-read.

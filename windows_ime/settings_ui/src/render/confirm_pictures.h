@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The confirmation questions the page-rendering command can show over a page, by the name of the
 // action that asks them, and the dialog composed over a page picture through the window's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "render/live_page_data.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The real run of --render-page: with TAVN_RENDER_API_BASE set, the sync and account pages are
 // drawn from the data root's files and what the page's own jobs bring back from that API (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One page as the window would show it, drawn into a picture and written as a PNG: laid out at a
 // size and scroll, painted, with the caption glyphs over it; and the sign-in sheet composed over a

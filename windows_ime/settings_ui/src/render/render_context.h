@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What one rendering run draws with: the settings of its look (defaults with the theme, app theme,
 // interface language and backdrop of the options), their catalog, colours and fonts, and the page

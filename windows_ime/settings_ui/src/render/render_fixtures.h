@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The word-pack state the page-rendering command draws the word packs page from, without a
 // service: a constant sample with a pack of every kind the page lists (offered only, installed

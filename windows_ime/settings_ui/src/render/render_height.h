@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How tall the rendered pictures are: TAVN_RENDER_HEIGHT in DIP when it holds a valid unsigned
 // 32-bit decimal, else 720 DIP; and the largest picture the rendering will allocate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // --render-settings: every page of the window drawn with sample data and written as a PNG into a
 // folder, then the translate page's samples and the sign-in sheet; one "✓ <path>" line per image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's state as the developer pictures start it: made from a sample state and the
 // render look, showing a page; drawn with the texts its native fields would hold.

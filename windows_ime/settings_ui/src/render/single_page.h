@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // --render-page: one page of the sample states at the window's size (1000 × 720 DIP, the height
 // from TAVN_RENDER_HEIGHT when set) and the DPI's scale, with the sign-in sheet and a confirmation

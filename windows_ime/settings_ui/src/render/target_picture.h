@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // --render-page with --target: the window's state made from a sample state, shown at the page,
 // then taken wherever the navigation target leads (the phrase editor filled from phrases.tsv of

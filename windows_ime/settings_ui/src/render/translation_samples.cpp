@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "render/translation_samples.h"
 
 #include <fmt/format.h>

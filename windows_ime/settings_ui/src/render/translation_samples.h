@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translate page's six sample pictures: one very long vertical Mongolian result scrolled to
 // its start and to its end, and the page in each input mode (text, voice, image, and image with a

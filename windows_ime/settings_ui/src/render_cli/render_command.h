@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page-rendering road of the settings program: its options read, the pages rendered by the
 // renderer given, the count or the failure written, the exit code answered. Nothing else of the

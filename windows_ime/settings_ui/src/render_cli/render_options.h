@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The options of the page-rendering command (--render-settings): read from anywhere on the command
 // line, before or after the command itself.

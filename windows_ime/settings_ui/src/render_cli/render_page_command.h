@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The --render-page road: its options read, the page drawn, "✓ <file>" on out; 2 after a usage
 // line or "未知设置页 <name>" on err, 1 after "渲染失败：<reason>" on err.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "render_cli/render_page_options.h"
 
 #include <array>

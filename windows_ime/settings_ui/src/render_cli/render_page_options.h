@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The options of --render-page, the developer's road to one page as a picture: the page, the file,
 // the DPI, the sheet over the page and a confirmation dialog over both, a navigation target

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether client-config.json, as the service last wrote it, offers the offline recognition feature
 // to this program: fetched from the settings' API base, its offline_sdk record switched on and

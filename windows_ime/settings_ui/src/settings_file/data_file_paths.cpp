@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "settings_file/data_file_paths.h"
 
 #include "dirs/install_dirs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the settings program finds the data files it shares with the service. Only computed:
 // nothing is made or read here.

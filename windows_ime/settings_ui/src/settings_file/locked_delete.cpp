@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "settings_file/locked_delete.h"
 
 #include <system_error>

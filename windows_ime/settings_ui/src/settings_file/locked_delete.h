@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Removing a shared data file from the settings program (the translation history, the clipboard
 // history): the file removed under its transaction lock, so the program that keeps it never reads

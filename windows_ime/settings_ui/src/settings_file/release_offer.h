@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The release the settings program offers: taken from the last update check the service kept in
 // version-check.json, never asked of the network, so the window can offer it at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's reads and saves of settings.json, each under the file's transaction lock
 // that the service's own writers take too, waiting as long as another holder keeps it. Nothing is

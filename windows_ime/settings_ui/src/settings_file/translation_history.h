@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's side of translate_recent.json, the history the translation window keeps:
 // an entry added under the file's transaction lock, waited for, in the window's own format.

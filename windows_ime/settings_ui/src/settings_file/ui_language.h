@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's interface language: the one process-wide value every catalog lookup
 // without a language of its own reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture on the clipboard as PNG bytes, for the translation page's image input.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sign-in form's checks of what was typed: a mainland mobile number and the SMS code. Blanks
 // typed around either do not count.

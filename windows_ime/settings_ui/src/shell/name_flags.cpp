@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shell/name_flags.h"
 
 namespace tavn::settings_shell {

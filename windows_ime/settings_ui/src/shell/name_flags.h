@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Flags kept by name, as the pages keep which of a list's entries are ticked.
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shell/phrase_id.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Ids of new phrases: "p_" and twelve characters of a base-32 alphabet, different for every call
 // of the process, from any thread, even within one tick of the clock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shell/row_edit.h"
 
 namespace tavn::settings_shell {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A row's edit as the window hands it to a background action: two texts, and the kind byte the
 // edit came with. Kind 2 is the plain edit; any other kind travels with the action so that its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The rows of the settings pages joined to the settings record: a row's value read from a record,
 // and a row's new value written into one with the answer whether the record changed, so the window

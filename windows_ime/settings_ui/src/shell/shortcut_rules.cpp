@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shell/shortcut_rules.h"
 
 #include "platform/window_system/window_types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a recorded key combination may become an action's hot key, and storing it when it may.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Finding the row of the page model that offers one skin of the skin table: the appearance page's
 // skin choice, whose options follow the table's order.

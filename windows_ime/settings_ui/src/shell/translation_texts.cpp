@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shell/translation_texts.h"
 
 #include "dirs/install_dirs.h"

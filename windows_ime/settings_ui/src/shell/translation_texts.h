@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Texts around the phrase editor hand-over and the translation page: the phrase text a later start
 // forwards, the page's language list, the result's display lines and the recents file.

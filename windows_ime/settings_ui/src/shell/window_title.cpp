@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shell/window_title.h"
 
 #include "text_catalog/ui_strings.h"

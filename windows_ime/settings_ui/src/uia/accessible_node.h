@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One entry of the settings window's accessibility list, built on the window thread when a tree
 // is asked for; the providers answer everything fixed from it.

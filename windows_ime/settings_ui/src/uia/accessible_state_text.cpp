@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "uia/accessible_state_text.h"
 
 #include <algorithm>

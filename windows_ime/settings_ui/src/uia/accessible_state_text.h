@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The state text a row's accessibility node carries as its value: a switch's on or off, the
 // chosen option and its place, a slider's value and range, a field's text, in the interface

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The appearance page's three choice groups as the window's option message numbers them, and the
 // option ids of their nodes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "uia/caption_button_nodes.h"
 
 #include <cstddef>

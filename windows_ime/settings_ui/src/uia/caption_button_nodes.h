@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The accessibility nodes of the window's own minimize, maximize and close buttons, and the
 // caption button an automation id names.

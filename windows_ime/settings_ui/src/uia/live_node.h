@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A node's live calls: everything that must be answered by the window thread now rather than by
 // the snapshot. Each names its node by id; the window resolves it against the current page.

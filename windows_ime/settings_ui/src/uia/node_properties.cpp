@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "uia/node_properties.h"
 
 #include "platform/window_system/window_geometry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // GetPropertyValue of a node: texts, bounds-free facts and control type from the snapshot; the
 // focus, enabling and selection properties asked of the window where they must be live.

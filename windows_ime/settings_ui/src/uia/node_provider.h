@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The provider of one node of the snapshot. Several may exist for one node; each keeps its root
 // and the snapshot alive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "uia/node_requests.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Requests about one node that the providers hand to the window thread: the message carries only
 // an id, the request itself waits in one process-wide table until the window takes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a node is, read from its id and control type alone: its patterns, whether it takes the
 // keyboard focus, and the id kinds the live calls treat apart.

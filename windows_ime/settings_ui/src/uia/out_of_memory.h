@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A provider call that runs out of memory answers E_OUTOFMEMORY, as a COM method must, rather
 // than letting the exception reach UI Automation's thread.

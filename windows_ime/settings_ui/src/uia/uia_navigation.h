@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Navigation over the flat node list: a container is followed directly by its fixed number of
 // children, every other node is a child of the root. Index arithmetic only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "uia/uia_root.h"
 
 #include <utility>

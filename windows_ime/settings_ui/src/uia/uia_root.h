@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's UI Automation tree: a root for the window over an immutable snapshot of
 // its accessibility list, and one provider per node handed out. Providers are called on UI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "uia/window_sends.h"
 
 #include "platform/window_system/window_geometry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The providers' one way to the window thread: a synchronous message with a bounded wait, sent
 // only to a window that exists and is enabled, its reply read as the window's answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "update/installer_package_check.h"
 
 #include <algorithm>

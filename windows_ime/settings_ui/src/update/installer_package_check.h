@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The last look at the verified package before it runs, taken on its open descriptor (the file the
 // installer is handed), not on a name: a regular file, directly in the update folder as the folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "update/new_version_handover.h"
 
 #include "main/instance_marker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // After an installation: the installed version as the system registers it, its settings program
 // started on the about page, and the wait for its window. The running program keeps running; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether the release a fresh check offers is the one the user confirmed.
 #include "net/release_info.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The about page's fresh update check, run on a job thread: the check itself (which rewrites
 // version-check.json), then the one update-status result the page shows.

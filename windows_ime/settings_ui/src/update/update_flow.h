@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The about page's install of the release the user confirmed, run on a job thread: the source
 // checked, the manifest asked again, the package fetched and verified, the source checked again,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The update jobs' program wiring: the settings file, the real check, download, checks and
 // installers, the registry stand-in, the started program and the instance channel of the window.

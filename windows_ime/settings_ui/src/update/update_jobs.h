@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The about page's two update actions, given their jobs: the check and the install each run on a
 // job thread and end with their one result. Window thread only.

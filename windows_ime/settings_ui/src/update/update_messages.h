@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts the about page's update jobs show: the catalog's, with this build's version filled in.
 // A key the catalog lacks shows as itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether the install may still go where the page's offer came from: online, and the same API
 // base. The user may have changed either after the page showed the release.

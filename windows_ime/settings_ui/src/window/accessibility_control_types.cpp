@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which UI Automation control a row without an action of its own stands for, by its kind.
 #include "platform/window_system/accessibility_ids.h"
 #include "window/accessibility_nodes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's accessibility list, built afresh from the current page and layout on every request:
 // a few dozen nodes, rectangles in screen pixels, ids equal to the focus ids of the same items.
 #include "window/accessibility_nodes.h"

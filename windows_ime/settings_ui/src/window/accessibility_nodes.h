@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The flat list of accessibility nodes the window offers screen readers: the open dialog's, the
 // open file picker's, or the current page's navigation, sheet, rows and their parts, then the

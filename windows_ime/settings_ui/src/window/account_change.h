@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether the sign-in changed under the window, for instance by another program signing out: the
 // identity account.bin gives now against the one the last page-data load saw.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the window does with the account's job results. SignInStep ends a send or sign-in and may
 // start the resend countdown; AccountChanged follows a sign-in or sign-out: the sheet closed, the

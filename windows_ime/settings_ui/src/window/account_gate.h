@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Actions that need a login: run at once while one is stored, else kept until the sign-in that
 // the opened sign-in sheet asks for.

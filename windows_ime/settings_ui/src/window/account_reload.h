@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sign-in part of the page-data reload: account.bin's stamp and record, the identity the
 // window's offline data belongs to, and the account fields the pages show.

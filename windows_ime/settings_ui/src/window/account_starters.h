@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The starters of the account's jobs: each copies its inputs from the window's state on the
 // window thread and starts the job, which ends in SignInStep, AccountChanged or ProfileLoaded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's action dispatcher: the queued actions taken whole and run in order on the
 // window thread, each asking its question and choosing its file first, then doing its work, most

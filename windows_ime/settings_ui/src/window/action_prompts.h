@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What an action asks before its work: the confirmation question of the kinds that ask one, and
 // the file dialog of the kinds that choose a file. Pure over the action and the catalog.

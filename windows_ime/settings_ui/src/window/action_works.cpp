@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/action_works.h"
 
 #include "window/action_dispatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The work of every pending action kind whose work this program has, registered with the
 // dispatcher once the window's sources are known.

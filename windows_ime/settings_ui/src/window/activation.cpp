@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The item under a client point activated: the page switched, a switch flipped, an option, a bit
 // or a slider value saved at once, a word-pack action sent or its delete queued, a menu queued,
 // shortcut recording begun.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every way of operating a control of the settings window ends here: a press, Enter or Space on
 // the focused item, an arrow between options and a screen reader's invoke all activate the item

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The value half of activation: what a row shows in the window, the slider arithmetic, and the
 // save of a changed row.
 #include <algorithm>

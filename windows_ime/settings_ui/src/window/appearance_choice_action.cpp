@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The appearance page's gallery choices, which are no rows of the accessibility list: the
 // providers query, select and focus them by option key through the window.
 #include <algorithm>

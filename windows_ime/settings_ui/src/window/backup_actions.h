@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The work of the confirmed backup actions the dispatcher runs: each starts its job and tells the
 // user it is working.

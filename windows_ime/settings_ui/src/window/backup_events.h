@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the window does with the backup jobs' results on its drain.
 #include "window/job_drain.h"

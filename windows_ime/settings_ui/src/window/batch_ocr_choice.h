@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The ChooseBatchOcrFiles work: several images or PDF files chosen in the open dialog and handed
 // to the service's batch OCR window for the account that asked for them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/builtin_english_apps.h"
 
 #include "quirks/quirks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The programs that always start in English whatever the user's list says: those the built-in
 // quirk table passes keys through for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window's own minimize, maximize and close buttons: which one the pointer is over, which one
 // is held down, and what the window procedure does for each mouse message that concerns them. A

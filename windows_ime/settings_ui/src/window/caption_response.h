@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Carrying out what the caption buttons' machine answered, once the window state is released:
 // capturing the mouse and tracking its leave send messages back to the procedure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // WM_APP+43 with a picture captured: the text the previous screenshot test recognised belongs to
 // an older picture and goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/choice_popup_work.h"
 
 #include <string_view>

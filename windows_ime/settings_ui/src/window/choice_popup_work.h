@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The ChoicePopup work: the popup menu of a choice row's options over the row, and the option
 // picked there applied while that row is still the one the menu was opened for.

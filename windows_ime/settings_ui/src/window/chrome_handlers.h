@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The handlers that touch only the window's chrome: its title, the caption buttons' hover and
 // commands, a DPI change, the text fields' colours, the pointer leaving and a rewritten

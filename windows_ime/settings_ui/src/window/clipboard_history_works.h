@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's changes of clipboard.json: clearing the history and deleting one entry.
 // Each is a transaction under the file's lock, as the service's writers are, so neither is undone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/clipboard_sync_enable.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The EnableClipboardSync work: clipboard sync switched on after the user agreed to it. The
 // window did not apply the switch before asking, so a refusal leaves it off.

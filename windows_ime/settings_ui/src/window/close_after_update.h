@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether the window may close itself after an installed update: only on the about page with
 // nothing the user could lose or is waiting for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The question the settings window asks before a step that deletes, clears, replaces or turns on
 // something with consequences: drawn over the window's own content with a title, a body and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How input changes an open confirmation dialog. Only a pending dialog changes; the waiting loop
 // of run_confirm_dialog ends as soon as the result is set. Each rule answers whether the record

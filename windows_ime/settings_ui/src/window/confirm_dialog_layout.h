@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the confirmation dialog lies in the client area: a card centred over the window, its
 // title and body wrapped inside, Cancel and the confirming button at its bottom end (mirrored in a

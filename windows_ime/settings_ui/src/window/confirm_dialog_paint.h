@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open confirmation dialog over a painted frame: the frame dimmed, the card with its soft
 // shadow, title and body, the two buttons with the focused one ringed (the confirming button of a

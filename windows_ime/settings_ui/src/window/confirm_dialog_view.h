@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open confirmation dialog as screen readers see it: the card as a window named by its title,
 // with the body as its help, and its two buttons, the focused one holding the keyboard focus. While

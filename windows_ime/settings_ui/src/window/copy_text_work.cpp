@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/copy_text_work.h"
 
 #include "ui/clipboard_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The dispatcher's work that puts a text on the clipboard for the settings window: the runtime
 // information, a clipboard row, a translation or an offline capture result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/data_file_works.h"
 
 #include "window/page_data_reload.h"

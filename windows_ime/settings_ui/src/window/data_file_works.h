@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the works that change a data file of the window's folder share: the folder, read from the
 // state for that step only, and the page brought up to date after the change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window procedure's side of an open confirmation dialog: releases and the
 // pointer's hover reach the dialog here, with the dialog laid out for the current client size,

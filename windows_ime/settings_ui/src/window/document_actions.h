@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open document's actions on the translation page: a picked image or PDF opened, every page
 // translated in turn, and the document's text exported.

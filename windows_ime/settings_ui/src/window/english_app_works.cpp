@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/english_app_works.h"
 
 #include "ime_core/base/bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The BrowseEnglishApp work: a program file chosen in the open dialog added to the English-apps
 // list under its file name.

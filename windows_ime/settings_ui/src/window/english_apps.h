@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's list of programs that start in English, as the settings window changes it.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The ExportText work: a document's recognised text written to the file chosen in the save
 // dialog.

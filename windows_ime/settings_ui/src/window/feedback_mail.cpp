@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/feedback_mail.h"
 
 #include "model/filled_text.h"

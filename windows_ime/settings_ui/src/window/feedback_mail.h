@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The feedback mail and the runtime information the about page offers: built fresh from the
 // window's settings and account on every click, nothing stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the native text fields over the frame hold, drawn into a picture of the frame: on this
 // window system the fields draw nothing of their own, so a picture of the window for people to

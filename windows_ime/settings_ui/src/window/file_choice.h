@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One file chosen through the program's file dialog over the settings window, proposed at the
 // desktop under the action's default name, with the title its filter calls for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Files dragged onto the settings window: whether a drag over a point would be taken (the copy
 // cursor, the drop zone's highlight) and what a drop does. The translate page reads its first

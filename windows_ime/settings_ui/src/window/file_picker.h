@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The program's file dialog: the picker drawn inside the settings window, with the path field as
 // an EDIT child, asked in a message loop of its own like the confirmation question. The window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The file picker's path field: an EDIT child of the settings window over the field's place in
 // the picker, holding the path the picker shows. Made, filled, read and destroyed through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/file_picker_keys.h"
 
 #include "platform/window_system/window_types.h"

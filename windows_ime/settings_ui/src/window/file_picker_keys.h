@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The file picker's keys: Enter opens the selected folder or answers with the path field, Esc
 // cancels, Up and Down move the selection, Backspace with an empty name goes up a folder, and

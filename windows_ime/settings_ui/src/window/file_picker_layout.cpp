@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/file_picker_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the file picker lies in the client area: a card centred over the window with the title,
 // the path field, the list of entries and, along the bottom, Up at the start and Cancel and Open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The entries the file picker shows of a folder: folders first, then the files its patterns let
 // through, each group by name; names starting with "." are hidden.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The in-window file picker's state: the request, the folder shown and its entries, the selected
 // entry, the entries toggled for a multiple choice, the path field's text, and the decision the

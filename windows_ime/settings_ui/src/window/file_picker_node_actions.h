@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A screen reader's request on one of the open file picker's nodes, answered on the picker's
 // model as the pointer and keys would: Activate presses a button or opens an entry as a double

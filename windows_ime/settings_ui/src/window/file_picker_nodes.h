@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open file picker as screen readers see it: the card as a window named by the picker's title
 // with the folder as its help, one list item per entry in view, then Up, Cancel and Open or Save.

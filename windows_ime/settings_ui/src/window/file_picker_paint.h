@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The open file picker over a painted frame: the frame dimmed, the card with the title, the path
 // field with its text, the entries in view (folders with a folder mark, the selected one tinted,

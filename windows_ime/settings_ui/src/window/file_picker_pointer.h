@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The file picker's pointer: a press selects the entry under it (and toggles a file of a multiple
 // choice) or holds a button, a release over the held button acts (Up, Cancel, Open or Save), a

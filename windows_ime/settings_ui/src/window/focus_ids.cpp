@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The focus id of a laid-out item: stable texts made from the page model alone, so that the focus
 // survives every rebuild of the pages and the layout.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The focus id of an item of a row whose stable key the caller has made already: the focus list
 // makes each row's key once for all its items.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The navigation keys on the borrowed state: Tab moves the focus along the focus list, Enter and
 // Space activate the focused item, and the arrows switch pages, choose the neighbouring option,
 // step a slider or move a phrase.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message loop's share of keyboard navigation: which keys it hands over, and what follows a
 // handled key once the window state is released (the fields, the Win32 focus, the tip popup and
 // the repaint, and for keys that act the queued actions first).

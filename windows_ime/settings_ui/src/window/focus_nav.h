@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Keyboard focus among the controls the window draws itself: the focus list in tab order, the
 // stable ids that name its entries across rebuilds, the keys the message loop hands over, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a frame shows the keyboard focus: an outline around the native text field that has the
 // Win32 focus, else the focus ring around the focused item while the ring is shown; and the tip

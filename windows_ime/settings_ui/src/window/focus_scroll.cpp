@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scrolling the focused item into view: inside the translate page's recents list that list
 // scrolls by itself; anything else already in view stays, and the page scrolls by the least that
 // brings the item in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The focus list in tab order: the navigation entries, then row by row each row's tip and its
 // items that can take the focus now (a created text field, an enabled button).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The program's bundled script fonts put into the user's font folder: every .ttf, .ttc and .otf
 // file of the source folder copied, then this process's fonts read again so it draws them at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/forwarded_target.h"
 
 #include "ime_core/base/utf8.h"

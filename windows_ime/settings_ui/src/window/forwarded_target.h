@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase-editor hand-over a second start of the program sends with WM_COPYDATA: the record's
 // tag, and the only texts the window takes from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The frame the window paints into and the bytes it hands to the screen: one pixmap kept between
 // paints while the client size stays, the painted pixmap in the blue, green, red, alpha byte order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the settings window draws over a painted page that the page painter knows nothing about:
 // the keyboard focus ring, the caption buttons with their hover and pressed backgrounds, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The navigation target the program was started with, stored once before the window exists and
 // read by WM_CREATE; a target offered after the first is dropped.

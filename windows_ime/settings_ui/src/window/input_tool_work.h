@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The RunInputTool work: the application window that was in front brought back, its focus window
 // given the keyboard focus, and the job started that asks the service to open the voice or OCR

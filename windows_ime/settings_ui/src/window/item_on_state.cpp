@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/item_on_state.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a laid-out item reads as on to a screen reader's toggle query, from the row and the
 // value the window shows for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window thread's side of the jobs: on WM_APP+7 every queued result is taken and applied in
 // order, the page rebuilt and the poll timer set. An event older than its request (by generation,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The process-wide queue of finished jobs' results and the count of jobs still running. A job's
 // thread appends its events and pokes the settings window with WM_APP+7; the window's thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a background job starts: counted in, then run on a thread of its own that the starter
 // makes. A job ends with exactly one final event whatever happens: when its body throws, ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The starters of the jobs whose work is a control request to the service. Each copies its inputs
 // on the window's thread, names its job's failure event and starts the job, whose body takes the

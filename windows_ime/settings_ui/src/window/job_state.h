@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the settings window keeps about its background jobs: the numbers by which late results
 // are told from current ones, the offline status refresh under way and whether the poll timer

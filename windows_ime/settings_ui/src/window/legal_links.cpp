@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/legal_links.h"
 
 namespace tavn::settings_window {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The privacy and terms pages, served by the maker's web site at the origin of the API base: only
 // an https base gives links that the secure-link opener lets through.

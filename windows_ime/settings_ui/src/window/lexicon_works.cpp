@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/lexicon_works.h"
 
 #include "window/data_file_works.h"

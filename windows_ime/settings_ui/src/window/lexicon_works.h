@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The personal dictionary's actions of the languages page: the chosen file exported to, imported
 // from or the readable list written, and the confirmed clearing, over the window's data folder

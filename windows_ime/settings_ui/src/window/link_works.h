@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The dispatcher's work for opening links and the data folder: the secure web links, the feedback
 // mail with its clipboard fallback, and the data root.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Requests from outside the window and the window's geometry: a target or page a second start
 // hands over, the minimum height the current layout needs, and the move to the rectangle the

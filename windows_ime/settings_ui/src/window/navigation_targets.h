@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a navigation target takes the window: a page by its name or alias, the phrase editor for
 // one phrase, or a sheet laid over the page shown, with the page beneath kept for its return.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/nc_hit_test.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // WM_NCHITTEST of a window that draws its own title bar: the client area reaches the window's top
 // edge, so the top resize band, the caption and the caption buttons are found here; the left,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The jobs that act on the offline recognition packages: each gesture becomes one control action
 // to the service, whose reply comes back as OfflineStatusLoaded under its own request number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the window takes in what the service says about the offline recognition packages: a status
 // result applied unless a newer request's was applied first, and offline recognition switched on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The document the translation page has open: the file, the language it was recognised in, one
 // result slot per page and the decoder child its page jobs share. The current page and the

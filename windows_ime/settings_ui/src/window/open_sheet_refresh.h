@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An open sheet built again from the page data, for data that arrives while it is open (a job's
 // answer that the sheet shows). refresh_page leaves an open sheet's rows as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page data read from the data folder: brought up to date whenever these files or the
 // settings may have changed (the window's creation, a closed sheet, the actions that change them)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings the pages read through their page data: copied before every rebuild so that the
 // builders never see the settings record itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The jobs that load what the page shown needs when it is entered: the account's profile, the
 // sync overview and backup list, and the data the service holds for the word packs, translate and

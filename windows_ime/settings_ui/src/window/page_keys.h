@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page's own keys: those of an open confirmation dialog, and the keys that scroll the page.
 #include <cstdint>

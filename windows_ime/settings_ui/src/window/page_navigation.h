@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The routines that rebuild what the window shows from its state: the page list or the open
 // sheet's page, and the layout of either.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The actions a handler of the settings window queues for the dispatcher: work that shows a dialog
 // or a menu, writes a file or starts a job, and so must not run inside the handler that noticed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Deleting one phrase from the settings window: a transaction of phrases.tsv under its lock, so
 // the service's panels and the sync worker never lose an edit to it, and a file that cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reordering the phrase list by dragging a row's handle: where a drag starts, when it counts as a
 // move, where it would land, the scrolling while the pointer rests near the viewport's top or

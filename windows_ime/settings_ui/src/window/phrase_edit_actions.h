@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase list changed from the settings window: the add and edit sheets' saves, a row's pin
 // button and a row moved by key or by drag, each one change of phrases.tsv as the file holds it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/phrase_file_work.h"
 
 #include "control/phrase_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase list's import and export from the settings window: the chosen TSV file merged into
 // phrases.tsv of the window's data folder, or the list written to it.

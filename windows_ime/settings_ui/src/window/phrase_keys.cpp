@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Moving a phrase with the arrow keys on its drag handle: only among its neighbours of the same
 // pin state, and not while the list is ordered by use.
 #include <algorithm>

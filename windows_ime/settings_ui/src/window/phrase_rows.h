@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The phrase page's rows as the page-data reload makes them from phrases.tsv: one line of text
 // each, and a detail naming the pin and the abbreviation.

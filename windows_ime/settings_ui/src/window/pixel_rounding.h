@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Window lengths from floating-point ones: rounded or raised to whole pixels and kept in the
 // signed 32-bit range Win32 takes them in.

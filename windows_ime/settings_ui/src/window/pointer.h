@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The mouse over the window's own controls: hover of the row tip icons, the cursor shape, a slider
 // dragged with the button held, the hold-to-talk press, a press meant for a native text field, the

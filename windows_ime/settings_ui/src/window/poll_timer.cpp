@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/poll_timer.h"
 
 #include "platform/file_stamp.h"

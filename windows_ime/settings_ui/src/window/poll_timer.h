@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Timer 2 of the settings window: it runs while the translate page waits for a translation or
 // records, and while the offline_ai page is shown. Each tick first looks for a changed sign-in in

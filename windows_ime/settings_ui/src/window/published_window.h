@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's handle for the other threads of the process (the job threads post their
 // results to it): set from WM_CREATE until WM_DESTROY, none outside that span.

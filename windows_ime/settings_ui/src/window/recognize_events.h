@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The drain's handling of the recognition results; stale ones (an older generation or screenshot
 // test) are dropped before they get here.

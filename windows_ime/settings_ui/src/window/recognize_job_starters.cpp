@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/recognize_job_starters.h"
 
 #include "control/capture_ended_message.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The starters of the recognition jobs: each copies its inputs on the window's thread, counts its
 // job in and names the failure event that ends the job if its body cannot.

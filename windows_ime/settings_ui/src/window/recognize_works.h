@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The dispatcher's works of the recognition actions: the translate page's screen region, image
 // file and pasted picture, and the offline page's screenshot test; and the drain's handlers of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/recording_actions.h"
 
 #include "window/translate_starters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation page's speech input on the window's side: the StartRecording work that starts
 // the capture thread, the stop that hands the recording to the recognition job, the timer's stop

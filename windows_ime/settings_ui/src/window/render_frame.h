@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One frame of the settings window for WM_PAINT, drawn from the thread's window state: the
 // current page, or an open sheet over the picture of the page beneath it, with the window's own

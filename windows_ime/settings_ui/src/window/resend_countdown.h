@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Timer 3 of the settings window: after a code was sent it ticks every second until the resend
 // wait is over, so that the send-code button counts down ("{}s", whole seconds rounded up) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The jobs row actions start whose work comes with a later feature: sign-in, devices, backups,
 // updates, translation, speech and word packs. Each feature fills its slot as it lands, as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How one row action ends, and what every action is given: the catalog texts of the interface
 // language, the API base for the jobs that call the account service, and the "working" text that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/row_actions.h"
 
 #include "window/page_navigation.h"

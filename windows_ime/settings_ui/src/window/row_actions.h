@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a click on a row, an inline button, a button row or a text field's button means beyond a
 // stored value: the fields it needs read and checked, then the window state changed at once, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The about and help pages' actions: the update check and installation, the reset, the logs
 // folder, the legal pages, the help questions, the runtime information and the feedback mail, and
 // the account page's tools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sign-in sheet's and the account and sync pages' actions: the phone number and code checked
 // before a sign-in step starts, devices renamed and removed, backups made, restored, listed and
 // deleted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The welcome, input and language pages' actions: the welcome finished, the programs that start
 // in English added and removed, a language's dictionary pack unloaded, personal dictionary files
 // and fonts.

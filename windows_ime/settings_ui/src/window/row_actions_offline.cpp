@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The offline page's and the recognition tools' actions: the packages downloaded for the chosen
 // languages, the download paused or cancelled, the package status looked up again, the packages'
 // deletion asked for, the offline screen capture with the script it reads, its text copied, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase page's actions: phrase files, sheets, the phrase editor with its saves, pins,
 // deletions and the clipboard history's entries.
 #include "log/service_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation page's actions: the languages swapped, a translation asked for, copied or
 // cleared, recording started and stopped, documents and images chosen, a document's pages turned,
 // translated all in turn and exported, and a recent translation opened again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word packs page's buttons: the list looked up again, and the action that failed sent again
 // as it was (a confirmed delete too, without asking again: the user pressed retry on its failure).
 #include "window/row_action_jobs.h"

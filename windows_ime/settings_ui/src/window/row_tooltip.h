@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The popup of the row tip shown, by the keyboard focus or the pointer: its tip text beside the
 // row's tip icon while the row is wholly in view and no confirmation dialog is open.

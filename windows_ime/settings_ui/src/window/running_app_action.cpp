@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/running_app_action.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The AddRunningApp work: a menu of the programs that show a window, over the "apps.running" row,
 // and the chosen program added to the English-apps list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The programs that show a window now, one entry per executable name, for the English-apps list.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a popup opens over the settings window: a laid-out rectangle in client pixels moved to the
 // screen, as the running-apps and choice menus take it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's own status for the offline page: asked for once per page-data load when a usable
 // package record is shown, and taken in only for the request still running under its number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's drop target: counted the way OLE counts its objects, so that
 // RegisterDragDrop keeps it alive while the window is registered and it goes when the last

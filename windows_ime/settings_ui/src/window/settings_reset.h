@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every setting back to its default, written through the settings file's transaction, and the
 // action that asks for it: the reset, the window brought in line with the file, its title retold.

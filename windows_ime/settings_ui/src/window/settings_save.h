@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Saving a changed settings record from the window, and bringing the window in line with a record
 // just saved or read anew.

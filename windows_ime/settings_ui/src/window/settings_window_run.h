@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's one window, run on the calling thread: the class registered, the window
 // created at its first size, the UI watchdog started, the window made a drop target, shown and

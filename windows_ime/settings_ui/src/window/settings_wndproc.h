@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings main window's procedure: its own frame and caption buttons, painting by one
 // rendered frame, the window state kept in step with size, DPI and activation, and the private

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings program's links to the desktop: secure web links, the feedback mail and the data
 // folder, each opened by the desktop's opener. Only those three kinds ever reach the opener.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Recording an action's hot key on the shortcut page: while a row records, every key press comes
 // here first; the held modifiers and the key become a combination, which is refused with the words

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/size_limits.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's size limits: the system frame measured when the window's client area is
 // calculated, that frame at another DPI, and the smallest size the window may be dragged to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The login stored in account.bin as the window thread reads it: the user id of its access token.
 #include <cstdint>

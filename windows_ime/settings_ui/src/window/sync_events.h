@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the drain applies the sync page's results: SyncOverview replaces the kept health, flags and
 // devices; PairingCode fills the pairing sheet while it is open and is dropped otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The starters of the sync page's jobs, on the window thread: each copies the API base from the
 // window's settings (or takes the one its action copied), names its job's failure event and starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a typed change of a text field does: a settings row's text is saved (a shortcut row's text
 // is checked as the user types it), a page-local input is kept for the page and may change it.

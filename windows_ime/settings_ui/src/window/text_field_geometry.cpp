@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a native field sits inside its drawn box, how much of it the page body lets show, and the
 // sizes that follow the scale.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The procedure every text field is subclassed with: the row's hint drawn into an empty field,
 // the wheel scrolling a multi-line field by lines, a repaint when the focus comes or goes.
 #include <optional>

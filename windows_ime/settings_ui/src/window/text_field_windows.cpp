@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text fields' EDIT windows: made, filled, placed and read through the window system, with
 // the window state let go.
 #include "window/text_field_windows.h"

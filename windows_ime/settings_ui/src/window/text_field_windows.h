@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text fields' window calls, made while the window state is let go (each may send messages
 // the window procedure answers with the state), and the lookups they share with the entries'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text-field entries of the window state kept in step with the layout, the edits' texts taken
 // into the state, and the end of a sheet. Every call that reaches an EDIT window (made, filled,
 // placed, destroyed, focused) runs with the state let go.

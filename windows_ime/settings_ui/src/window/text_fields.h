@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The native EDIT children laid over the text-field items of the page or sheet shown: kept in
 // step with the layout after every event that may change it, cheaply when nothing changed

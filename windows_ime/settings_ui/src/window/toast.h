@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The toast: a short notice in a pill near the bottom of the page viewport, at its left end, or
 // at its right end in a right-to-left interface language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation page's starters on the window thread: a text translated, a document opened and
 // its current page worked on, a finished page shown, and the document translated again when a

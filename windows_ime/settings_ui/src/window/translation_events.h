@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the window does with the translation page's results. TranslationDone shows a translation
 // that still answers the input and choices shown (and keeps it in the history), else translates

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Clearing the translation history from the settings window: translate_recent.json removed under
 // its lock, and the window's recents list emptied only once the file is gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/translation_request.h"
 
 #include "window/page_navigation.h"

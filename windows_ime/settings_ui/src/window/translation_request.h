@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A new request of the translate page: results of the requests before it become stale.
 #include <cstdint>

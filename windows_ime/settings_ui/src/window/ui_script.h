@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The developer run's script (tavn_settings --ui-script FILE): one command a line that the run
 // plays against the real window on the headless window system. Blank lines and lines that begin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The developer run of a ui-script against the real settings window on the headless window
 // system: each command given as input a user would give, the window's messages run after each,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/uia_root_request.h"
 
 #include "platform/window_system/accessibility.h"

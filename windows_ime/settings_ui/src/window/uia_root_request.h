@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // WM_GETOBJECT: UI Automation asks the window for its root.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The update flow's results on the window: a finished check frees the update controls; an
 // installed update drops the offer and keeps them disabled, and may ask the window to close. The

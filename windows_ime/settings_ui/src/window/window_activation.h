@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window came to the front: which application window the user came from, and fresh
 // offline recognition status when the user comes back to its page.

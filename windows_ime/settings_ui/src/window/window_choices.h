@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The values that live only in the window (typed texts, options of choices that are no setting)
 // and the one routine that applies an option picked on a choice row, a setting or a window value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's DPI: GetDpiForWindow, looked up by name so that the program still runs on
 // systems without it, else the screen's LOGPIXELSX, else 96.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The small handlers the window procedure hands presses, the wheel, closing and the screen
 // readers' requests to. Each works on the window state and reports an outcome; the procedure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings window's private messages, its timers and the hand-over record a second start
 // sends it: one definition for the window, the program's second start and the service.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What follows a picked option of a "ux.opt." row, the choices the window keeps itself.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The size the settings window is created at: 1000 × 720 DIP of client area at the screen's scale,
 // with the system frame added at the sides and the bottom only, since the window draws its own

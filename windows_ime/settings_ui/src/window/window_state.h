@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Everything the settings window shows and remembers, owned by the window thread: built at
 // WM_CREATE, changed by the message handlers, drawn by the frame renderer and dropped at

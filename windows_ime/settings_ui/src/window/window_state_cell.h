@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window thread's one cell around its SettingsWindowState. A handler that must run borrows it
 // outright, and finding it held then is a fault in this program: a crash record names both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Building the window's state at WM_CREATE, storing it in the thread's cell and dropping it at
 // WM_DESTROY.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Releasing a window state at the window's end: what it holds outside the process's heap goes in
 // a fixed order (the text fields' font and brush, the drop-target registration, the queued

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/window_title.h"
 
 #include "window/action_dispatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The RefreshWindowTitle work: the window's title in its interface language of now, after the
 // language changed.

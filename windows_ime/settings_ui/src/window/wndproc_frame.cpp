@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's own frame: the client area up to the window's top edge, the top resize band and
 // caption found by hit testing, and the caption buttons driven by the non-client mouse.
 #include "platform/window_system/window_dwm.h"

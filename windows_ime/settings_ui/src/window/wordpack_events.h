@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the drain applies a word-pack result: the running mark ended, the cloud list kept across a
 // list without one for the same language, the status line and the hot-word line set, and the

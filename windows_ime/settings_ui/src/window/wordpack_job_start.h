@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The word-pack job started from the window thread: at most one runs, and a gesture made while it
 // runs is dropped without a trace. The action started is kept for "ui.retry".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The word packs joined to the window: the drain's handler of WordPacksLoaded, the word-pack job
 // in the page jobs' and row actions' slots, and the dispatcher's work for the confirmed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the account jobs' tests share: the fake API starting from tavn-fake-api's example answers,
 // with the test's folder itself as the data folder (account.bin, device.id and settings.json live

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The account jobs against the fake API over loopback TLS, with a data directory of their own:
 // what each request carries, what each reply makes of the event and of account.bin.
 #include "control/account_jobs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A control route for the jobs' tests whose stand-in service answers each action through a
 // function: a reply, or a failed conversation (the service not running). The function runs while

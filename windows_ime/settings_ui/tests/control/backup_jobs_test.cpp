@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cloud-backup jobs against tavn-fake-api over loopback TLS with a stored login in the test's
 // data folder, and backing up against the scripted service: what each job sends, what it posts for
 // each answer, and what offline mode and a missing login keep from being sent.

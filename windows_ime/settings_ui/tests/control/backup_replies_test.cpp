@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The readers of the backup replies and the history's texts: every shape a reply may take, the
 // fallback keys of the history, and the kilobytes and times its rows show.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What keeps a control request from harming the settings program: a request of the window's
 // thread gives up after three seconds, and no request reaches a socket served by another user.
 #include <gtest/gtest.h>

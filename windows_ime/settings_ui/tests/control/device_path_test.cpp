@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The path of a device the server named: the id stays one segment under /api/v1/devices/, and ids
 // that name no device give no path.
 #include "control/device_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job of one document page over a scripted stand-in decoder and a scripted service: what a
 // page needs, the page's image bounds, recognition, chunked translation and every failure.
 #include "control/document_page_job.h"

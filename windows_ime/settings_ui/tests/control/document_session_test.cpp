@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The decoder child of an opened document: opened over the real decoder and a scripted stand-in,
 // every failure leaving no child or folder, a holder that throws breaking the session, and the
 // session folder gone once the last holder lets go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts of a document's pages: chunks for the translation requests, a page in its own
 // language, and the export of the whole document.
 #include "control/document_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The files handed to the service: each a new file of tmp with this user's rights only, never the
 // same name twice within the process, even in one millisecond.
 #include "control/exchange_file.h"

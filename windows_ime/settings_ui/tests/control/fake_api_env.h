@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The process a test against the fake API runs in, for as long as it lives: TAVN_DATA_DIR naming
 // the test's data folder, XDG_CONFIG_HOME a folder of the test (so the protection key is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A gtest fixture with the fake API of fake_api_server.h in a fresh folder for each test.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // tavn-fake-api's answers over loopback TLS for the tests of the jobs that call the web API, in the
 // environment of fake_api_env.h: canned bodies in a folder of the test, replies scripted for one

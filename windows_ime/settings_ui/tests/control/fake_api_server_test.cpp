@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fake API the jobs' tests share: which answer a request gets (a hook's, a scripted one, a
 // canned body), what a test's server writes where, and the process it leaves as it found it.
 #include "fake_api_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input tool for the application window that was in front: which window counts as that
 // target, and the job that waits for it on a scripted clock while the window-system stand-in's
 // foreground changes.

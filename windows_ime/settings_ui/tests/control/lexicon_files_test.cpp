@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The personal dictionary's four operations over a test's packs folder and a scripted service on a
 // socket: the two exports with and without a stored dictionary, the import that tells a file the
 // store refuses from a write the store refuses, and the clearing that the service does or that

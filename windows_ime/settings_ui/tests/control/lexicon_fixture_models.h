@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Personal dictionaries in a test's packs folder, written and read through the model store the
 // service uses: a model made with the engine's writer imported whole, and the stored text taken

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The readable word list of a dictionary text: how counts are listed, the order of the lines, the
 // shown text of a word, and the texts that give no list.
 #include "control/lexicon_word_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The control route of the jobs' tests: the real control conversation against the scripted
 // stand-in service on a socket in a private folder of the test, on the real system except that

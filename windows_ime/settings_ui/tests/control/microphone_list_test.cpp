@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The voice page's microphone list: the capture devices with an id, named by their name or else
 // their id; one WARN when the devices or their list cannot be had; and the listing thread waited
 // for at most its limit, past which the list is empty and the timeout logged.

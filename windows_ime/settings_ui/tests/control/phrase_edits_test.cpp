@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase list's changes on a table: a new phrase first in the list and the most recent, an
 // edit that keeps the phrase's place, pin and last use, a pin flipped, and a move within its pin
 // group with the whole list numbered afresh.

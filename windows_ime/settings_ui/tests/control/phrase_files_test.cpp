@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase list's import and export in the window's texts: the import's count with its two
 // optional parts, each failure's text, and the operations over a folder with the program's own
 // phrase ids.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PNG's five row filters undone, against rows filtered here by the format's own definitions, for
 // every pixel width an 8-bit layout has.
 #include "control/png_row_unfilter.h"

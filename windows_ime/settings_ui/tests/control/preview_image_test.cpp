@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's thumbnail: its size rule, each format a file may come in, and pictures that
 // must give none (undecodable, or a header claiming more pixels than the limit).
 #include "control/preview_image.h"

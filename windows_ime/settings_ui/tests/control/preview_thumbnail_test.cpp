@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's thumbnail against an area average worked out here independently: every
 // PNG layout, JPEG's scaled decoding and BMP give it; fine stripes reduce to their average rather
 // than to stripes; damaged image data gives none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recognition of a picture: the service is asked through an exchange file first; its answer or
 // refusal is final; only a service that cannot be reached leads to the cloud request, and never
 // for Mongolian or a language the page does not offer.

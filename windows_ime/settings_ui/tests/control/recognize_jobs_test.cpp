@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's recognition jobs: what each hands recognize_png, the thumbnail on the
 // event, and the generation every event carries, whatever became of the picture.
 #include "control/recognize_jobs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recording buffer of the translation page: chunks appended up to 120 s and then dropped,
 // nothing taken or given while its lock is broken, and a last chunk brought to 1280 bytes.
 #include "control/recording_buffer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation page's capture thread over scripted capture devices: what the microphone gives
 // lands in the recording buffer in 1280-byte chunks, the last one padded; a configured microphone
 // that is gone falls back to the default one with a WARN and the notice; the thread is "tavn-audio";

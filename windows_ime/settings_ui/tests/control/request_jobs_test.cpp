@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The control requests of the jobs against the scripted service over the real conversation: each
 // operation with each kind of reply, the actions on the wire, and which unexpected replies are
 // logged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The offline page's screenshot test: the window is called back once the selection closes, the
 // picture goes to the service's local kit by bare file name with the API base and account it was
 // asked for, and only the local kit's answer counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A screen for the capture jobs' tests: the user's selection and the copy of its pixels are
 // scripted, and the regions the job asked to copy are kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recognition of the translation page's recording: too short a recording is refused before
 // anything is asked; the service is asked through an "asr-….pcm" exchange file, and its answer or
 // refusal is final; with the service stopped the recording is streamed to the online recogniser

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sync page's jobs against tavn-fake-api over loopback TLS: what each asks, with which token,
 // what it makes of the answers, and what it leaves unsent.
 #include "control/sync_jobs.h"

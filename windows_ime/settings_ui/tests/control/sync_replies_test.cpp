@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sync page's replies as read: which health values count as on, which list shapes give
 // devices, which entries are shown, and the pairing code's seconds.
 #include "control/sync_replies.h"

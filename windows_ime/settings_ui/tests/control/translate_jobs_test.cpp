@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One translation: the service's Translate first, whose answer or refusal stands; only a service
 // that cannot be reached leads to the cloud request, bounded and cleaned; and the text job's event.
 #include "control/translate_jobs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation page's language table and the two choice rows read as codes.
 #include "control/translation_languages.h"
 

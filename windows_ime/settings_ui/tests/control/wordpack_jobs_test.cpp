@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word-pack job's body against the scripted service over the real conversation: the action on
 // the wire as given, and the status and snapshot of its one WordPacksLoaded for every kind of reply.
 #include "control/wordpack_jobs.h"

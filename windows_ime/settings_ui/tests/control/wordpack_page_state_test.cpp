@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the word packs page takes from a reply: the catalog and installed packs, and the hot-word
 // line under the automatic-update switch.
 #include "control/wordpack_page_state.h"

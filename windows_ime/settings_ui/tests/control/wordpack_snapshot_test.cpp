@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word-pack reply reader: every field where it belongs, the keys that may be absent or null,
 // unknown keys skipped, and every fault that makes a reply unreadable named by its field.
 #include "control/wordpack_snapshot.h"

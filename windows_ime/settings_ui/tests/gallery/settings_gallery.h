@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A settings page with one row of every kind, its texts in Chinese, English or Uyghur, with
 // Mongolian, Tibetan, CJK and Latin where rows show other scripts: what the picture tests and the

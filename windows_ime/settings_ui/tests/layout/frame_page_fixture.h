@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the frame and page body tests share: a font store without fonts, so that every width is
 // text_width's estimate and every ink extent its fallback, and small builders of rows and pages.

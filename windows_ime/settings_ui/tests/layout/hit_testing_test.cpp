@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hit testing over layouts built by hand: an 800 × 600 window at scale 1 with a 224-pixel
 // navigation column, the caption buttons at the top right and the viewport below the 32-pixel
 // caption strip; or the same window with a sheet open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every field of two frame layouts compared, each difference named by its path ("items[3].rect.y:
 // 120 vs 121"), so that a test comparing two ways of making one layout says where they part.

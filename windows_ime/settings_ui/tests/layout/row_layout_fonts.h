@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Fonts for the row layout tests: an empty store, where every width is text_width's estimate
 // (0.7 × size per ASCII code point, 1.0 × size per other one) and every ink −0.8/0.2 × size, so

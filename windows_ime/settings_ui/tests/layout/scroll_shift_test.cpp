@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Moving a layout to another scroll offset gives the layout a new layout at that offset gives, in
 // every field: real pages and sheets over Debian's fonts, two window sizes, scales 1, 1.5 and 2,
 // left to right and right to left, offsets into the page, past its end and back to the top, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text blocks on a store without fonts, where every line measures 0 (a block shapes with its
 // script's fonts and never estimates) so that the figures are exact, and on Debian's fonts.
 #include "layout/text_block_layout.h"

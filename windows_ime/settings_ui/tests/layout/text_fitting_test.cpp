@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text fitting on a store without fonts, where every width is the estimate (0.7 × size per ASCII
 // code point, 1.0 × size per other one) so that the figures are exact, and on Debian's fonts.
 #include "layout/text_fitting.h"

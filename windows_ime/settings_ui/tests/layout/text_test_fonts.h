@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two font stores the text tests measure with: one without any font, where every width of
 // text_width is its estimate, and one over Debian's fonts, made once for the test program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's own layout over the real English page: its columns, the language row beside
 // or below the mode switch, the toolbar's lines, the input's and result's heights, the recent
 // entries, a model lacking a row, and moving the recents list with what hit testing makes of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // connect_service on a scripted system: when it starts the service and when it must not, the
 // deadline and the pauses, the launch lock's life, the handshake, the foreground grant, the
 // server's identity, the reply time-outs and every failure's log line and message.

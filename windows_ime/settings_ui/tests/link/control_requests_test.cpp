@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "link/control_requests.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The process log pointed at a test's own file, and its WARN lines read back without stamps.
 #include <filesystem>

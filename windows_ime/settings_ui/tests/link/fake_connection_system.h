@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A scripted system under the control conversation: a clock that moves only when the conversation
 // sleeps or waits, a socket the test scripts (not there, busy, or one end of a socket pair whose

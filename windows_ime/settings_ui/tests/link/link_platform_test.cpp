@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The OS pieces under the control client, on real sockets, lock files and folders: how a connect
 // is classified, the service lock probe, the folder check, the machine hive's InstallDir and
 // where the service is started from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // connect_service on the real system: against the scripted stand-in service in a private runtime
 // folder, and against the real tavn_service, started from copies in a temporary install folder
 // and always stopped again through the control connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real run of the page-rendering road: tavn_settings --render-page run as a child against
 // tavn-fake-api over loopback TLS, drawing the sync page from its own jobs and the account page
 // from the login a sign-in stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The folders every test of this program shares: a private runtime folder (the locks, the
 // service's socket, the instance channel) and a data root, named in the environment before any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings window's notice socket and the relay that turns the service's notice into the
 // window's message: only this user's exact notice counts, one window listens at a time, and the
 // socket file is private and goes with its listener.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn_settings run as a child, over the folders of program_folders.h.
 #include <gtest/gtest.h>
 

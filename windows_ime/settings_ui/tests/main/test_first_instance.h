@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A settings window of a first instance for the tests of later starts: on a thread of its own
 // with its message loop, in the window class and with the marker of the real window, recording

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Socket files as the listeners' tests need them: one a killed listener left behind, and one
 // datagram sent with the credentials the test names (the kernel takes another user's id only from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The about page: its twelve rows, the version line, the update button in its two forms and when
 // it works, and the questions of which only the expanded one carries its answer.
 #include "model/about_page.h"

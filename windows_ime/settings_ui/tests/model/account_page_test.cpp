@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The account page: the summary row in every sign-in state, online and offline, and the tool
 // launchers with the offline recognition page's one where that page is shown.
 #include "model/account_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The appearance page: its eighteen rows, their option lists in stored order, the sliders, the
 // interface-language choices and the key-sound volume that follows the key sound.
 #include "model/appearance_page.h"

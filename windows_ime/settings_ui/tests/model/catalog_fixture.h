@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Small catalog tables for the page model's tests: an English-like table, a right-to-left one and
 // one that lacks most keys, so every lookup path (current table, default table, the key itself) is

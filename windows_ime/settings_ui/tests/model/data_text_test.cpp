@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loaded texts cut to a number of characters: whole characters only, ill-formed parts shown as
 // U+FFFD and counted as one character each.
 #include "model/data_text.h"

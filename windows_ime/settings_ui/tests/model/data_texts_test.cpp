@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Data texts as the pages show them: placeholders filled once each from the catalog text, and
 // cuts by Unicode scalar values over ill-formed bytes replaced by U+FFFD.
 #include <gtest/gtest.h>

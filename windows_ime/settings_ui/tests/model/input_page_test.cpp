@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The typing page: its 26 rows with their kinds, cards and texts, the two sheet buttons, and a
 // catalog that lacks texts.
 #include "model/input_page.h"

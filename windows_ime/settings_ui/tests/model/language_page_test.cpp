@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The languages page: its rows, the dictionary and try-out rows, and the keyboard preview over the
 // service's key layouts: which layout it shows, what each key's labels and cap are, and the
 // Tibetan fallback.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Signed decimal text, down to the two ends of the range.
 #include "model/number_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The offline recognition page over the account, the package status and the capture tool: the
 // status row's text, button and place, the capture button, the language row, the recognised text
 // and the switch; which languages a capture can use; and when the page is offered at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared option lists: the interface-language texts with the system's language, where a
 // language code stands, the translation languages, three-choice rows and word-pack updates.
 #include "model/option_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every catalog key the built pages ask for has its Chinese and English text: built over no
 // tables, the pages show their keys, and each of those keys must be in the zh and en documents.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list: the welcome page while onboarding is open, the rows it is made of, and where a
 // page that goes before "about" lands.
 #include "model/page_model_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text form of a page model: its layout on a small model, and that every field a row or page
 // holds shows in it, so two models that differ never dump alike.
 #include "model/page_model_dump.h"

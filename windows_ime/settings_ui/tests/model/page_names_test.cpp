@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Page names from outside: the aliases, and names that pass through untouched without a copy.
 #include "model/page_names.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The row constructors: which catalog key feeds which text, what a missing key shows, and the
 // defaults every other field takes.
 #include "model/page_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading built pages in tests: their ids, their rows' ids and kinds, and every text a page shows.
 #include <array>

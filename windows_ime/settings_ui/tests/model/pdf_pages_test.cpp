@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a translate-all run over a PDF continues, and keeping one page's result.
 #include "model/pdf_pages.h"
 

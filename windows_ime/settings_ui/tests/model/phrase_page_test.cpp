@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase page: its two tabs, the phrase rows with their move marks, the clipboard rows'
 // one-line previews, and the buttons under each list.
 #include "model/phrase_page.h"

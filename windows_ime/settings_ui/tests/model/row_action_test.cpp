@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Row actions as values: which payload each kind carries, the accessors, equality, the sheets of
 // backup history, and which actions are drawn emphasised.
 #include "model/row_action.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stable keys of page rows: an ordinary row is named by its id; a row made from a data item
 // by its place and a SipHash-1-3 of its texts, so two such rows differ and the same content gives
 // the same key again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The eleven ordinary pages: their order, ids, icons and titles over any page data and catalog.
 #include "model/sections.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sheets: each one's title, id, icon and rows over the real English texts, the dispatch of the
 // sheet byte, the sign-in sheet's resend countdown and enabling, and the rebuild after new data.
 #include "model/sheets.h"

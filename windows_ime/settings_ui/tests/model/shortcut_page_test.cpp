@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shortcut page: nineteen rows in a fixed order, hot-key rows that name the settings record's
 // entries, and fixed keys printed alike in every interface language.
 #include "model/shortcut_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sync and backup page: which steps appear for the offline, signed-out and signed-in states,
 // the device rows and their buttons, the backup rows with their size texts and restore options.
 #include "model/sync_page.h"

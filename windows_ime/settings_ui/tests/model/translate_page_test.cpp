@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page: which rows each mode and state shows, the translate button's id and label,
 // the origin badge, the recent entries, and which buttons can be used.
 #include "model/translate_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The voice page: its seven rows, the push-to-talk key before and after a reload, and the
 // microphone list.
 #include "model/voice_page.h"

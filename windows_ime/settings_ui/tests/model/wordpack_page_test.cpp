@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word pack page: its rows before and after a list answer, the hot-word line, the error and
 // empty rows, what a running job and offline mode disable, the merged list with its update and
 // withdrawn marks, and the entry-count texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The miniature cache: a request it has seen gives back the same picture, with the pixels a fresh
 // paint gives; any change of what the paint reads, or other fonts, paints anew; it keeps the last
 // pictures up to its capacity and none at 0.

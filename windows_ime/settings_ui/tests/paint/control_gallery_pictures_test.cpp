@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every control on and off, enabled and disabled, with Chinese, Latin, vertical Mongolian and
 // Arabic-script labels, left to right and right to left, light and dark, at 96 and 144 DPI, on
 // Debian's fonts: written to settings-pages/ in the build tree for a person to look at.

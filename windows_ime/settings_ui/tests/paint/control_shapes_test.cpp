@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The control shapes' figures read back where the painters draw them, and pixel probes of what
 // lands in the window: exact inside shapes, a little slack on anti-aliased edges.
 #include "paint/control_shapes.h"

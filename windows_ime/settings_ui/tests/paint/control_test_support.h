@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the control-shape tests share: a window palette, fresh pixmaps, the premultiplied byte form
 // of a colour, the bounds of what was drawn, and the two font stores of the layout tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts inside controls: their sizes, where they start, when they are shortened, and
 // Mongolian turned to run downwards, on Debian's fonts where glyphs matter.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the custom-row and keyboard tests share: the window palettes, font stores, and pixel
 // reading (a colour as the bytes a fill leaves, the strongest ink in a box, the box of changes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every custom row and the keyboard preview on one page, at 96 and 144 DPI, light and dark, written
 // to TAVN_SETTINGS_PAGES_DIR for a person to look at.
 #include <gtest/gtest.h>

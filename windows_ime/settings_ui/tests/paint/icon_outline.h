@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The icons' outlines written in the notation of their grid drawings, read into the verbs, points and
 // conic weights a path of them has: M x y, L x y, B x1 y1 x2 y2 x y, Z; O cx cy r is a circle of

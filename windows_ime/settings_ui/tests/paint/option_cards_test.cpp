@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The appearance page's option cards: the app-theme miniature in that theme's own colours and the
 // backdrop thumbnail, each with the selection ring and badge.
 #include <gtest/gtest.h>

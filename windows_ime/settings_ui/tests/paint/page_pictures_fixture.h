@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the picture tests of whole frames share: Debian's fonts, the window colours, a frame as
 // tall as its page, and writing a picture into the build tree's settings-pages folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The icons, caption glyphs and application icon drawn for a person to look at:
 // settings-pages/icons_and_glyphs.png under the build tree. Scale 1 and 1.5 (96 and 144 DPI), on
 // the light and the dark window background in each one's text colour.

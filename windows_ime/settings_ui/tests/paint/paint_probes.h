@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading what a painter put into a picture: coverage sums over rows and columns, and writing the
 // picture as a PNG file under the build tree for a person to look at.

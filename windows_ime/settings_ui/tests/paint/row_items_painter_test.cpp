@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every line of the hit-kind table on the gallery page, the slider, the shortcut defaults, and
 // the row steps around the items: icons, grips, labels, radio-list details, tips, chevrons,
 // bodies, option panels and the custom rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole settings frames painted on a fresh machine's fonts, for a person to look at: the gallery
 // of every row kind in Chinese and English at 96 and 144 DPI, light and dark, and in Uyghur right
 // to left; and the real pages as far as the model builds them, with and without the dusk band.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The typing, languages, voice and appearance pages as a person sees them: in Chinese and English
 // at 96 and 144 DPI, light and dark, and the appearance page right to left in Uyghur and under the
 // dusk band; every sheet over the page it opens from. Written to the build tree's settings-pages folder as <page>_<language>_<dpi>_<mode>.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame around the rows: what a frame without a page shows, the header and its title colour
 // over backdrops, sizes at scale 2, right-to-left placement, the band, separators between rows,
 // rows outside the viewport, the translation page's hand-over and the title-line status.

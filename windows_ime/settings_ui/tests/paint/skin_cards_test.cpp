@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The skin cards: their geometry at the probes, the sample candidates, where the miniature goes,
 // and what a card paints with and without a miniature; and the skin row handing each card its
 // skin's palette in the page's theme mode.

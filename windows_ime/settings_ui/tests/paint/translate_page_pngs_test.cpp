@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page as a person sees it, in a window of 1000 × 720 DIP: text mode with a two-line
 // result and twelve recents (also with the list scrolled by 100 px), speech mode recording with a
 // vertical Mongolian result, and image mode with a picture and a three-page PDF; in Chinese and

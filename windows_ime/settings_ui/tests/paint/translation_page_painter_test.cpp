@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's painter over the page's real layout: the side panel and its edge, the
 // recents' scroll thumb, the preview picture's fit, the input's placeholder, entries that are
 // half out of the list, right to left, and Mongolian captions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The gallery page: one row of every kind, each with a value that shows its control.
 #include "window_painter_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the window painter's tests share: a frame laid out by the real frame layout over pages
 // built here and painted with a call recorder installed, the window colours, pixel helpers, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page-rendering command with a confirmation dialog open over the page: the question before
 // restoring the defaults over the about page at 96 and 144 DPI, light and dark, in Chinese and
 // English, written into the build tree's settings-pages folder as

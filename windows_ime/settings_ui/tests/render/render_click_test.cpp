@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // --render-page with --click: a row pressed where the pointer would press it and its actions run
 // before the window is drawn; the options that go with it, and the bundled fonts installed by a
 // click into the user font folder of the environment.

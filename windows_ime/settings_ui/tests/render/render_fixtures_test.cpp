@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page-rendering command's word-pack sample: one pack row of every kind, read through the
 // reader of the service's replies.
 #include "render/render_fixtures.h"

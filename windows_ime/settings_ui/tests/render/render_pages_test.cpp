@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // --render-settings: which pictures a run writes and in what order, their size, that a run is
 // repeatable, dark and scrolled runs, the height variable, the failures, and what the sample
 // states show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the rendering commands' tests share: Debian's fonts named through TAVN_FONTS_DIR and
 // TAVN_SYSTEM_FONTS_DIR, a data root and runtime folder that must stay empty, a run's report lines,

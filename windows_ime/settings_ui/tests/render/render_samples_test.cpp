@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the rendering commands draw: the sample states behind the pages, the sign-in sheet over
 // the account page, the word packs' hot-word line, the translate page's samples, the goldens of
 // two pictures, and the --render-page road.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // --render-page with --target: the window taken where the target leads before it is drawn, the
 // phrase editor filled from phrases.tsv of the data root (the fixture data folder's), and the
 // clipboard tab; each picture also written into settings-pages for a person to look at.

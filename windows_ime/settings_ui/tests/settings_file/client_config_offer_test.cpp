@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "settings_file/client_config_offer.h"
 
 #include <gtest/gtest.h>

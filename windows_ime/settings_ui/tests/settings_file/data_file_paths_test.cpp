@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The data files' paths (settings.json, clipboard.json, account.bin) follow the data root the service
 // uses, so both programs meet at one file.
 #include "settings_file/data_file_paths.h"

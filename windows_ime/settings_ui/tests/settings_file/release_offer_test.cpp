@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The about page's offer at once from version-check.json: only a check made for this API base and
 // this machine's channel, holding a usable release newer than this build, offers anything, and
 // nothing is asked of the network.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // settings.json from the settings program's side: what a read gives for each state of the file,
 // and what a save keeps of what the service wrote meanwhile, with the lock held by another writer.
 #include "settings_file/settings_transaction.h"

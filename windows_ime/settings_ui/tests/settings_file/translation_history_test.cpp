@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // translate_recent.json written by the settings program: the order and limit of the list, the
 // file's form and mode, the waiting lock, and clearing it.
 #include "settings_file/translation_history.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings program's interface language: stored for every lookup, and never through a lock
 // that a failing thread left broken.
 #include "settings_file/ui_language.h"

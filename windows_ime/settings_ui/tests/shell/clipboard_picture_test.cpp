@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The clipboard's picture as PNG: colours and opacity as the user copied them, the size limit, a
 // clipboard another program holds, and the clipboard let go of on every path.
 #include "shell/clipboard_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sign-in form's phone number and SMS code checks.
 #include "shell/form_checks.h"
 

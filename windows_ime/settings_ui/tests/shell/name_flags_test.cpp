@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Setting a flag by name: only an exact name is touched, and nothing is added.
 #include "shell/name_flags.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Phrase ids: their shape, and that no two are alike, from many threads within one clock tick.
 #include "shell/phrase_id.h"
 

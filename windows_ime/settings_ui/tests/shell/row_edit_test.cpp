@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The action a row edit becomes: the plain one for kind 2, one carrying its kind otherwise, both
 // with copies of the edit's two texts.
 #include "shell/row_edit.h"

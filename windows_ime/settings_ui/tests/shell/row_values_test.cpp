@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows of the settings pages against the settings record: what each row reads, what a write
 // stores and whether it reports a change, on a normalised default record unless a case says so.
 #include "shell/row_values.h"

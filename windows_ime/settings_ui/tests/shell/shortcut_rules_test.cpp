@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recording a hot key: what is stored, what is refused and why, and that a refusal touches nothing.
 #include "shell/shortcut_rules.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The skin choice's row for an index of the skin table.
 #include "shell/skin_row.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase text of a hand-over request, the translation page's languages, the result's display
 // lines and where the recents file lies.
 #include "shell/translation_texts.h"

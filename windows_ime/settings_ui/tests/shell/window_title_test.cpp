@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's title follows the interface language the program set.
 #include "shell/window_title.h"
 

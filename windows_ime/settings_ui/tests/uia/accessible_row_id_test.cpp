@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The automation ids of rows and appearance options as the accessibility nodes carry them: data
 // rows keyed by place and a SipHash-1-3 of their texts, checked against SipHash written out from
 // its definition; the option keys of the three appearance groups.

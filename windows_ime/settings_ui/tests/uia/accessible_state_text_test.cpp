@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The state texts rows give their accessibility nodes, read out in the interface language.
 #include "uia/accessible_state_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The caption buttons' accessibility nodes and the button an automation id names.
 #include "uia/caption_button_nodes.h"
 

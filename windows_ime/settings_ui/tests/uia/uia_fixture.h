@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The snapshot the provider tests share: navigation entries, an open sheet, the appearance page's
 // three groups with all their options, rows of every control type, the caption buttons and a

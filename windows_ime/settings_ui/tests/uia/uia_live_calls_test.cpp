@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The calls answered by the window thread: what is sent, and what each answer or failure becomes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What each node answers of its patterns and properties, and the root's own.
 #include <gtest/gtest.h>
 

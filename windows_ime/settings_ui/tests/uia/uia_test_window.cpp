@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "uia_test_window.h"
 
 #include <future>

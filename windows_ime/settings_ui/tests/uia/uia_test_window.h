@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A window on its own thread that answers the providers' three messages the way the settings
 // window does, over a small page of its own, and records every request that reached it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Screen readers ask from several threads at once: every thread walks the same tree and asks the
 // window live questions while the others do.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tree as the snapshot gives it: navigation, hit testing, focus and runtime ids.
 #include <gtest/gtest.h>
 

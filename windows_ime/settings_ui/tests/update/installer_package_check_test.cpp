@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The last look at a package before it runs, on the descriptor that will be run: where the file
 // really lies, what it is and what it is called.
 #include "update/installer_package_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A whole install with real processes: a data root, an install folder, the machine hive and a
 // private runtime folder in a temporary folder, all named in the environment (so this process and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The new version's program as the update starts it: its own session, its arguments as given, its
 // end seen through the process descriptor without waiting, and reaped once.
 #include "platform/started_program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The about page's update texts and its fresh check against a loopback API: what each answer of the
 // manifest makes the page show, with the API base the check was made for.
 #include "update/update_check_job.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole install with real processes and the program's own wiring: the loopback API offers
 // 1.2.0 with a signed installer that registers the new version in the machine hive and puts in a
 // stand-in settings program, which opens the instance channel of marker 20401 when started on the

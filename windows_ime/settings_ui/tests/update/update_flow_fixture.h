@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A whole install run's world: a data root and an install folder in a temporary folder, one
 // loopback HTTPS server that is the API (its manifest) and the download host (the package and its

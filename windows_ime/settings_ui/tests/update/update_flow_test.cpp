@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The about page's install run against the loopback API and download host with the real fetch,
 // signature check and installer run, and a fake platform after the installer: each road's one
 // event, what it logs, what it fetched, and what it started.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The about page's update slots as the program fills them: each start runs its job on a job thread
 // and ends with exactly one update result in the window's queue, in the page's language, carrying
 // the API base it was started with.

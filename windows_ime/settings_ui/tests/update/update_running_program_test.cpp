@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The install run from the real, running settings program: tavn_settings is started on the about
 // page, offers the release its data folder's version-check.json holds, and a scripted click on the
 // install button runs the whole update with real processes. The new version's program is started

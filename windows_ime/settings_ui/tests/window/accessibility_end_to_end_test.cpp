@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A screen reader's way through the window: it asks the window for its UI Automation root while a
 // question waits, reads the confirming button's name, invokes Cancel, and after the answer finds
 // the page's nodes again; and while a file picker waits, selects, opens and cancels through the

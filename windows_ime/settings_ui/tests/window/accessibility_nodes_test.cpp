@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The accessibility list of the real pages against tables recorded beside this test
 // (TAVN_RECORD_GOLDENS=1 writes them anew), and the rules each table relies on: the current
 // section, rectangles that follow the window, the focused field, the dialog's list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A row node's control type by the row's kind, and the appearance page's gallery options as the
 // providers query, select and focus them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's side of the account jobs over the window-system stand-in and the fake API: the
 // resend countdown on timer 3, what a sign-in and sign-out do to the window, and which profile
 // answers count.

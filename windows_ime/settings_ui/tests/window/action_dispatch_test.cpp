@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dispatcher: the queue taken whole and run in order, actions queued meanwhile run in the next
 // pass or from inside a dialog's loop, a destroyed window discards the rest, and the questions and
 // dialogs that end an action before its work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The questions and file dialogs of the queued actions, the toast rule, the catalog's fill rule
 // and where the file dialogs start.
 #include "window/action_prompts.h"

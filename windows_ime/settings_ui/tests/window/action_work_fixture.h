@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the tests of the window-thread works share: the settings window on the window system, its
 // data folder as TAVN_DATA_DIR (and XDG_CONFIG_HOME below it), one action queued and run by the dispatcher, and the toast it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the activation and pointer tests share: a window state as WM_CREATE builds it, over a test
 // folder's settings.json, laid out tall enough that every row lies in view; small pages of chosen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The focus an activation leaves: the focus id of the item pressed, by the one scheme the focus
 // ring, the accessibility nodes and the keyboard share.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Activating the item under a point: switches, bits and sliders saved at once (and a failed save
 // shown, the window unchanged), the questions and menus queued, disabled rows answered with why,
 // page switches that leave stale work behind, shortcut recording and the row tips.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The value half of activation: the slider arithmetic, the rows whose values the window keeps
 // itself, the Mongolian script test and the text rule of switches stored as texts.
 #include <gtest/gtest.h>

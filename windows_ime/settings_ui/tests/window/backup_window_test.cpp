@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cloud backups in the settings window: the drain keeping the list and showing a history only
 // in its own open sheet, the sync page's list job, and the dispatcher's confirmed deletion and
 // restore starting their jobs, against the fake web API and a scripted service.

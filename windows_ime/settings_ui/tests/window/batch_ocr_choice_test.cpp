@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR file choice: the multi-select dialog it asks for, and the chosen files handed to
 // the service only for the account that asked, as the stored login names it after the dialog.
 #include "window/batch_ocr_choice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The popup menu of a choice row: opened over the row's rectangle on the screen with the row's
 // labels and current option, only for a choice row at that position; a pick applied while the
 // same row is still there, nothing when the page changed under the open menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings window's changes of clipboard.json: a delete removes the first equal entry of the
 // whole file and writes the rest in the service's compact form; a clear removes the file under
 // its lock, a missing file counting as cleared and any other failure shown as a write failure; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Clipboard sync switched on after the user agreed: only while an enabled "sync_clipboard" row is
 // on some page, saved only when that changed the record, a failed save as the only toast, and a
 // refusal leaving the switch off.

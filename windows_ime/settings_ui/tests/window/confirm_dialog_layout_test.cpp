@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the confirmation dialog lies and how the window's frame draws it. The fonts have no files,
 // so every width is the estimate: 0.7 × size per ASCII character, and a line is as tall as its
 // size (ink from −0.8 to 0.2 of it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The confirmation dialog asked of a real settings window of the test thread: run_confirm_dialog's
 // own loop takes messages posted before it (or by a probe window while it waits) and the window
 // procedure routes them to the open dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The confirmation dialog's accessibility nodes: the card named by its title with the body as its
 // help, the two buttons named by their labels, the keyboard focus on the focused one, and every
 // rectangle moved from client to screen pixels.

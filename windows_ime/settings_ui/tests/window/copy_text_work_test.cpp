@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dispatcher's clipboard copy over a real window: the text on the clipboard and the done
 // message, or the clipboard's error while another thread holds it open.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the tests of the works that change a data file share: a settings window over a test folder
 // (its data folder), every question answered yes, the process's interface language English, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings window's drain of job results end to end, over every handler the window registers:
 // results handed to post_job_result reach a real settings window of the window-system stand-in
 // through WM_APP+7, timers 2 and 3 run on the injected clock, and what each result did is read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A program file chosen for the English-apps list: its name as the list keeps it (ASCII letters
 // lower-cased only), an empty name refused, a name listed already saved unchanged, and a cancelled
 // dialog showing "Done".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A document's text exported to the chosen file: UTF-8 bytes in place of what the file held, and a
 // folder that cannot take the file showing the storage error.
 #include "window/export_text_work.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The feedback mail's texts: the runtime information, the body, the link's encoding and the
 // clipboard form that both the copy button and the mail's fallback use.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // choose_file: the title by the filter (every use of the actions, in the current interface
 // language), the proposal at the desktop, the first chosen path, and a proposed name too long to
 // open a dialog with.

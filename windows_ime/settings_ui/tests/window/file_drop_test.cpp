@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files dragged onto the settings window: the cursor and the drop zone's highlight while a drag is
 // over it, and what a drop starts on the translate page and on the offline recognition page's
 // drop zone, through the OLE drop target and through WM_DROPFILES alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picker's pattern matcher: the filters of the file dialogs, either case, "?" as one
 // character, lists with blanks and empty entries, and stars that would make a backtracking
 // matcher take exponential time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The in-window file picker over a real temporary folder, driven by its keys: what it lists, what
 // an open and a save accept, and how the keys move through the folders.
 #include "window/file_picker_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The open file picker's accessibility nodes and what a screen reader's requests on them do to the
 // picker: the nodes' order, names, state and screen rectangles (checked against the picker's own
 // hit testing), and each request against the click or key it stands for.

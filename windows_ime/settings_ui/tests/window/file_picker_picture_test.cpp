@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The open file picker as a frame draws it over the phrase page, in both languages, both themes
 // and at 96 and 144 DPI, written to /tmp/picker-<language>-<theme>-<dpi>.png for a person to look
 // at; the frame's pixels show the card, the selected entry and the accent Save button.

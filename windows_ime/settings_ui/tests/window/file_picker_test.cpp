@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The in-window file picker asked of a real settings window of the test thread: its own loop
 // takes the keys and clicks posted to the window and its path field, asks before a save replaces
 // a file, and ends without an answer when the window or the loop goes.

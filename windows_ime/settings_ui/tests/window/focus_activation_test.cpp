@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The keys that activate: Enter and Space on the focused item, an arrow on a navigation entry
 // that switches the page at once and an arrow on an option that picks its neighbour at once. What
 // the activation itself does is the activation's; these show that the key reaches it at the right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The focus ids: one text per kind of item, made from the page model alone, so that they come out
 // the same for the same content after every rebuild of the pages and their layout.
 #include <gtest/gtest.h>

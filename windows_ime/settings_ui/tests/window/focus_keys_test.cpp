@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The navigation keys on the window state: Tab along the focus list both ways with wrapping, from a
 // text field too; the tip a Tab shows and the next Tab hides; the arrows on a slider and on a
 // phrase's drag handle; and the keys that are not the navigation's and go on to the procedure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message loop's keyboard navigation on a real settings window: Tab from any window and, on the
 // main window, Enter, Space and the arrows are the navigation's; a key it handles never reaches the
 // procedure, one it leaves does, and keys typed in a text field other than Tab are the field's.

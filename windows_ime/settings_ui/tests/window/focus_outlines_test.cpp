@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a frame shows the keyboard focus: around the native text field that has the Win32 focus
 // (the login code's across its send button), else the focus ring around the focused item while
 // the ring is shown; the tip icon of a focused tip entry highlighted; nothing while a confirmation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scrolling a focused item into view: the page by the least that shows it, nothing for an item
 // already centred in view or for the page's marked item, and the translate page's recents list by
 // itself, clamped to how far it goes.

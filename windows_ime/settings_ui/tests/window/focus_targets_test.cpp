@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The focus list: navigation entries first, then row by row a row's tip and its items that can take
 // the focus now; and finding an entry by id.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the keyboard focus tests share: a window state over a test folder's settings.json, with the
 // real pages built from page data (phrases, word packs) or pages made by hand, laid out at

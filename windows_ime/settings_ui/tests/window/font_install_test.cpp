@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bundled fonts put into the user's font folder: which names count as fonts, links and other
 // entries passed over, every copy counted, the folders' failures with their reasons, and the
 // dispatcher's InstallFonts work reading the install and font folders from the environment, whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input tool for the application window that was in front: brought back over the window
 // system with this thread's input attached for the time it takes, the request sent to the service
 // for its focus window over the control socket, and "msg.tr.no_target" whenever there is no such window any more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings window applying its jobs' results on WM_APP+7: in the order they were posted, the
 // stale and the unhandled ones dropped with their message, the toast from the others, and the
 // close an installed update asks for only while the window is idle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame every background job runs in: counted in at its start, ending with exactly one final
 // event however its body ends, and results that a reader seeing no job running finds all queued.
 #include <gtest/gtest.h>

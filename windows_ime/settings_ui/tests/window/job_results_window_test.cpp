@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window side of the results that the update flow, the service status request, timer 2 and
 // the end of a screen capture bring, over the registered handlers and the window-system stand-in:
 // when the window may close itself after an update, when timer 2 runs and what each tick asks the

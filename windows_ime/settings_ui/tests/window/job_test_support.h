@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the jobs' tests of the window share: a job starter that keeps its threads and joins them
 // before the test ends, a gate a job's body waits at, and a control route to a scripted link that

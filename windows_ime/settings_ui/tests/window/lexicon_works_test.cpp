@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The personal dictionary's actions from the settings window: each operation of a DictionaryFile
 // on the file the dialog gave, the confirmed clearing done by the service or here, and the toast
 // that says which, an error flagged as one.

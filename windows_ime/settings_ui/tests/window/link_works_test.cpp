@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dispatcher's link works over a real window: the secure links, the feedback mail with its
 // clipboard fallback, and the data folder, with a recording opener in place of xdg-open.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real run's page data: the sync page's own jobs against tavn-fake-api fill its devices, the
 // account page shows the stored login, the offline page asks the service for its status though no
 // client configuration offers it, and an API that never answers is waited for no longer than the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a navigation target takes the window, and the sheets it opens: the page names and their
 // aliases, the phrase editor read from phrases.tsv of the data root, the offline page asked of the
 // service, the translate page's work stopped on leaving it, and the page beneath a sheet kept.

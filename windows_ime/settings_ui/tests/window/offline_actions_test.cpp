@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The offline package actions and their results: the download sends the chosen languages or
 // nothing, pause and cancel answered out of order apply only the later one, the switch shows its
 // new value before the service answers, the refresh in offline mode looks nothing up, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WM_APP+34 from the screen readers' option providers: the gallery group and option in wparam,
 // the request in lparam, answered by the appearance page's option handler.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page data the window reads from a data folder: release offer, account and its identity,
 // phrases, clipboard, English apps, mirrored settings, offline offer and translation recents.
 #include "window/page_data_reload.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings the page builders read, copied into the page data before a rebuild.
 #include "window/page_data_settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the shown page starts: timer 2 for the pages that poll, the jobs that load a page's data,
 // and the offline status job with its request numbers, over the window-system stand-in.
 #include <gtest/gtest.h>

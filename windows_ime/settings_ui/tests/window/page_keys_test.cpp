@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page's keys: an open confirmation dialog takes them all, else the page scrolls by them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Deleting one phrase from the settings window: the entry of the trimmed id removed from
 // phrases.tsv as it is now and the page read again; an id that is not there writes nothing; and a
 // file that cannot be read or is not UTF-8 keeps its bytes and shows the error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A phrase dragged through the window procedure: the press captures the mouse and starts timer
 // 17743, the release rewrites phrases.tsv in the new order, Esc and a lost capture move nothing,
 // the timer scrolls on the window clock, and a failed write shows its text and keeps the file.

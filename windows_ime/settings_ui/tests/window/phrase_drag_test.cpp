@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reordering phrases by dragging a row's handle: where a drag starts, when it counts as a move,
 // where it lands, the scrolling near the viewport's edge, and what a release, Esc or a lost
 // capture do to phrases.tsv.

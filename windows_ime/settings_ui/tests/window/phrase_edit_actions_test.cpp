@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase list changed from the window: the add and edit sheets' saves, the pin buttons and the
 // moves, each written to phrases.tsv as it is at that moment; a refused value or a failed write
 // keeps what was typed and the file's bytes; and the English-apps sheet's results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The phrase list's import and export from the settings window: the chosen file merged into the
 // data folder's phrases.tsv and the page read again, also after a failed import; the list
 // written to the chosen file; the texts those of the action; a cancelled dialog writes nothing.

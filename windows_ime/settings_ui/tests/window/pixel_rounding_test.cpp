@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/pixel_rounding.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pointer through the window procedure: the cursor, a slider dragged under the mouse capture
 // and ended by the release, a move without the button or the capture lost, the hold-to-talk
 // press and its two endings, a press handed to a native field, and mouse activation.

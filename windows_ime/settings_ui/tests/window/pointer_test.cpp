@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pointer over the window's own controls: the tip icons it hovers, a slider dragged with the
 // button held, the cursor shape, the hold-to-talk press, the native field under a press, and the
 // application that was in front.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recognition actions on the settings window: the translate page's screen region, image file
 // and pasted picture, and the offline page's screenshot test, each run by the dispatcher, and the
 // drain applying their results only while they are the window's current request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation page's recording on the window: StartRecording keeps the recording in the
 // effective source language with the microphone setting and the fallback notice handed to the
 // capture; the stop hands what was recorded to the recognition job under a new generation; timer 2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window state of a real run's --render-page --click: its settings taken from settings.json
 // with the run's look and API base over them, a click's answer not taken for a sign-in made since
 // the window opened, and the run's look kept when an answer makes the window read settings.json.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The account and sync pages' row actions: the sign-in form's checks before its job starts, the
 // code not asked for again too soon, devices renamed and removed, restores that ask first, and
 // actions whose job has not landed yet changing nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the row actions' tests share: a window state over a test data folder (TAVN_DATA_DIR points
 // at it while the test runs), spies in the job slots that note what they were asked to start, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Row actions of the other pages: the English-apps list saved or left alone byte for byte, help
 // questions, sheets and tools, the pending actions list rows queue, the legal links, the offline
 // screen capture and its login, and activation by pointer and keys running a row's action.

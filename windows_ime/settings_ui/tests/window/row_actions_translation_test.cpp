@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation page's row actions: document pages turned only inside the document, the
 // languages swapped with the result turned into the input, a recent translation opened again, and
 // the microphone's recording started by its press and stopped by its stop button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The popup of the row tip shown: only for a row wholly in view, never over a dialog, beside the
 // row's tip icon, at the window's DPI.
 #include "window/row_tooltip.h"

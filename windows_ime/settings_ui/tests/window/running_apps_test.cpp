@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The programs that show a window: one entry per lower-cased executable name, the first window
 // winning, sorted by key, hidden, untitled, tool and own windows passed over; this process's own
 // windows on the window system giving none; and the AddRunningApp work's menu over the row and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A laid-out rectangle moved to the screen for a popup: every edge offset by the client origin and
 // cut toward zero, saturated at the integer range, not a number giving 0.
 #include "window/screen_anchor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A file dialog for tests, installed for the fixture's life: it keeps every request it was asked
 // and answers each with the next scripted answer (a list of paths, a cancel, or a failure, which

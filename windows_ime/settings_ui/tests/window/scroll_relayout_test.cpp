@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's scroll-only moves, by key, wheel and focus, on a long page of text fields and on the
 // translate page with its recents list: each leaves the layout a new layout at the offset makes,
 // and the text fields' windows follow it as after a new layout.

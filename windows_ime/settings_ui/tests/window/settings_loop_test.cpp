@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "window/settings_window_run.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving settings from the window and bringing it in line with the record written: which changes
 // reload the page data, what a new interface language retires and queues, a save that cannot be
 // written, another writer's key kept, and the reset to defaults.

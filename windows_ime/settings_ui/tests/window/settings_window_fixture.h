@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the settings window's state, procedure and loop tests share: fonts without any font file
 // (every width an estimate, made fast), the window state read from a test folder's settings.json

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A sheet opened over the page shown the one way the window opens sheets: the page beneath kept
 // in the sheet's record, the sheet's own page current at its top, and no message.

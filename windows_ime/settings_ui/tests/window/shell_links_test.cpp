@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The link opener's gate and the desktop opener itself: only https and mailto links (and the data
 // folder's own URL) reach the opener, always as its one argument.
 #include <gtest/gtest.h>

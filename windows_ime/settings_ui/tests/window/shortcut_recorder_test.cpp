@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recording a hot key on the shortcut page, through the window's loop and procedure as the user
 // presses the keys: combinations saved at once, refusals with their words and recording kept on,
 // Esc and the current combination ending it without a write, keys that never navigate or open the

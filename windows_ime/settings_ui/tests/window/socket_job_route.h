@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The jobs' route to a stand-in service on a socket in the test's folder: the real control
 // conversation (Hello, then the request) against a script that answers every request with one

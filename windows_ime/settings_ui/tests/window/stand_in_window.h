@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A plain top-level window of the window-system stand-in for the window pieces' tests: created
 // on the test thread with DefWindowProc, destroyed with its class at the end of the test.

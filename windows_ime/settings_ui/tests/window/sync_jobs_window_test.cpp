@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sync page's jobs seen from the window: what the drain keeps of an overview, the pairing code
 // kept only while its sheet is open, the page's slot that starts the overview, and the confirmed
 // removal of a device, with the jobs run against tavn-fake-api.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What typing in a text field does: a shortcut row's text is saved or complained about, the
 // translation input rebuilds its page only when it turns empty or not and translates after a
 // pause, and the sign-in fields set the form's flags.

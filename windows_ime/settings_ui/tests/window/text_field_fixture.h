@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A shown settings window for the text fields' tests: a page of four fields (a single-line field,
 // the multi-line translation input and the two sign-in fields) beside a page without any, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fields' own procedure: the row's hint in an empty field, the wheel over a multi-line field,
 // a repaint when the focus comes or goes.
 #include <gtest/gtest.h>

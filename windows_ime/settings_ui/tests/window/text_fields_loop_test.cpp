@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message loop's keys for text fields: Ctrl+A selects a field's whole text, other keys reach
 // the field as they were pressed.
 #include <gtest/gtest.h>

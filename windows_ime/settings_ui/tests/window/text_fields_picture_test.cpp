@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window with its text fields as the screen shows it, at 96 and 144 DPI: each field over the
 // box the page draws for it, written into the build tree's settings-pages folder as
 // text_fields_<dpi>.png for a person to look at.

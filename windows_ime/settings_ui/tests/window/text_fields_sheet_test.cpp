@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Closing a sheet: its fields and typed texts go, and the page beneath comes back as it was.
 #include <gtest/gtest.h>
 

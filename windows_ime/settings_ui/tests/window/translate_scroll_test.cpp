@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's recents list keeps its place across the window's relayouts, clamped to how
 // far it can scroll, and across a visit to another page.
 #include <gtest/gtest.h>

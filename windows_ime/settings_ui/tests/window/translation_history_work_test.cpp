@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Clearing the translation history from the settings window: translate_recent.json removed and the
 // window's list emptied; a file that cannot be removed keeps the list and shows the error.
 #include "window/translation_history_work.h"

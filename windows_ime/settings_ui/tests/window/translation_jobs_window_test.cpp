@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation page's jobs in the settings window: a text translated or shown as it is, a
 // result that no longer answers the input translated again, and a PDF opened with the real
 // decoder, its pages recognised and translated one by one or all in turn, translated again or

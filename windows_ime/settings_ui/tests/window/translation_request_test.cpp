@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A new translation request makes the earlier results stale and marks the page busy.
 #include "window/translation_request.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The developer run played against a real settings window: a job that ends within the wait is
 // heard by the window before the script goes on, one that does not end holds the run no longer
 // than the wait, and a frame shows the fields' texts.

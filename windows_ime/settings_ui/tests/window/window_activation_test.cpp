@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings window coming to the front: the application the user came from is remembered, and
 // the offline recognition page asks for fresh status unless the stored login changed meanwhile.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The choice rows the window keeps: the typed texts and the word-pack language as read back, and
 // an option picked on a choice row applied as the capture script, the microphone, a setting saved
 // at once, or a window choice with what it drives (translation, tabs, languages, modes).

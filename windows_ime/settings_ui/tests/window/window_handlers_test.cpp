@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The handlers of presses, the wheel, closing and the screen readers' requests, driven through the
 // window procedure where it routes them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window state's teardown with the layer's counts as the fakes: GDI objects deleted only when
 // made, the drop registration revoked and OLE left only when registered, queued actions dropped
 // unrun, a running capture told to stop before the window lets go of it; and the thread's cell,

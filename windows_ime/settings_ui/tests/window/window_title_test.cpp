@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's title set anew in the interface language the window shows now.
 #include "window/window_title.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The word packs joined to the window for a test, and taken away again: a slot left filled would
 // start real jobs from the gestures of later tests.

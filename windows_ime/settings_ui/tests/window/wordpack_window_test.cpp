@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The word packs in the settings window, against a scripted service that answers every action with
 // the reply the test chose and counts what it was sent: one job at a time, the gestures and the
 // actions they send, and how the drain applies each reply to the page's fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tip/com/variant.h"
 
 namespace tavn::com {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Loading a module as an application's framework does: the system's dynamic loader, by path,
 // with every symbol bound at once and nothing of the module shared with later loads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tavn-tip-sim: loads the text service as an application would, through its registration, and
 // says whether it came up, with the focused document as the text service leaves it. "--register"
 // registers the TavnTip.so beside this program. With --keys it types through the framework into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A document of the simulated editor: bytes in a code page and the read-only flag, shared by the
 // views of every window that holds it (SCI_SETDOCPOINTER) and alive while one does. Every change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where characters begin in the simulated editor's bytes, by its code page: UTF-8 sequences,
 // the double-byte pages' lead and trail bytes, one byte a character otherwise. A byte that

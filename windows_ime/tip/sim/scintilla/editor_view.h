@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One window of the simulated editor: its document, its selections (the main one first among
 // equals, each with the virtual space at its ends), the selection mode and the IME interaction,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The class's window procedure: a function of this module, found again by its address.
 #include <map>
 #include <memory>

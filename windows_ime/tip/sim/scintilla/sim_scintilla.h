@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The simulated Scintilla editor: the window class "Scintilla" of the window-system stand-in,
 // in a shared object of its own as the real component is, so that a reference taken on the

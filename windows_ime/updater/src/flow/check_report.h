@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a release check found, as the updater reports it: the state of the release against this
 // build and the one-line report "/check" prints.

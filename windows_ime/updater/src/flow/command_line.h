@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The updater's command line: the first argument names what to do, compared exactly.
 #include <string>

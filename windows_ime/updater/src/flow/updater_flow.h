@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One run of the updater: its command line, the settings it heeds, and the option's work, ending
 // in the exit code. Results go to standard output, error texts to standard error, one line each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two settings the updater heeds, read once under the settings file's transaction lock and
 // never written. Any failure on the way is one WARN line and the defaults: a broken settings file

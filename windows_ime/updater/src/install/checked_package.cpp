@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "install/checked_package.h"
 
 #include <algorithm>

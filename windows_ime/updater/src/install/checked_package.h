@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The downloaded installer between its download and its checks: where it may lie and what it may be
 // called, opened once, so that the checks (verified_package) and the run see the same file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What an installer's result means to the one who ran it.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Running a verified package to its end. An "msi" package goes to the install folder's msiexec as
 // {msiexec, "/i", package}; an "exe" package is the installer program itself. Both are given the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "install/package_signature.h"
 
 #include <openssl/evp.h>

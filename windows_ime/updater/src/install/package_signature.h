@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The release key's word on a package: a detached Ed25519 signature over the package's bytes,
 // checked against the public key the installation ships as update-signing.pem.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The detached signature the release server publishes beside each installer: the package address's
 // path with ".sig" appended, 64 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "install/release_checks.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a release record must hold before its installer is fetched: a usable record, an address
 // that names an .msi or .exe file, and a version name that can stand in a file name. The file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The installer package of a release, fetched into the update folder of the data folder and only
 // handed out once it verifies. The settings program and the updater fetch into the same folder

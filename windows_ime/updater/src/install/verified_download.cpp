@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "install/verified_download.h"
 
 #include "install/package_signature.h"

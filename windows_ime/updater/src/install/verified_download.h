@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The whole way from a release record to a package that may run: the download into the update
 // folder, the release's detached signature, the install folder's release key, then the one opening

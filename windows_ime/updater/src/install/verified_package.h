@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A package that passed every check: opened once in the update folder, of the release's length and
 // SHA-256, and signed by the release key. Only verify_package makes one and the launchers take

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An installer run to its end: the program started with an argument vector (never a shell), the
 // checked package handed to it as an open descriptor, and its 32-bit result. A Linux exit status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/installer_result_line.h"
 
 #include <charconv>

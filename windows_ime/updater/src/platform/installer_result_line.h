@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The line an installer writes on its result pipe: its whole 32-bit result, since a Linux exit
 // status carries only 8 bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // InstallRoot of the machine's hive: HKLM "SOFTWARE\TavnType" in the 64-bit view and
 // "SOFTWARE\WOW6432Node\TavnType" in the 32-bit one, as the installer writes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The downloaded package, opened once without following a link at its name, so that every check
 // and the run see one file: its bytes for the digest and the signature, its mode for a program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The updater's own result: like an installer's, the whole code goes as one decimal line on
 // descriptor 3 when the starter left a pipe there, and the exit status carries what fits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What stopping the user's service asks of the OS, behind one interface so that every race and
 // time limit can be driven by a scripted stand-in: the clock, the service's socket, the process

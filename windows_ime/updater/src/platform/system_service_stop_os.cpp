@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The updater's one door to the OS for stopping the service.
 #include <fcntl.h>
 #include <poll.h>

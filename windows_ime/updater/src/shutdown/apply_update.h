@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "/shutdown-running": before the installer replaces files, the running service is identified
 // (the process serving the socket, pinned), proved to be the installed tavn_service of this user's

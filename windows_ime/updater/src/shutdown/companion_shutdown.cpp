@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shutdown/companion_shutdown.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The running version's own updater asked to stop its service: started with "/shutdown" and waited
 // for, never killed.

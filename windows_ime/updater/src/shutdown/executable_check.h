@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // That the process serving the socket is the service executable of the machine's installation,
 // and where its own companion updater is.

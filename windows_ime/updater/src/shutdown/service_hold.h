@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the updater keeps of the running service while it works: the pinned process and the
 // service's lock file. Closed on every way out; a lock this updater took goes with its close.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "shutdown/service_mutex.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's single-instance lock file, opened (not taken) so that it can be tested and, once
 // the service has ended, kept: a service started meanwhile then finds it taken and exits at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "/shutdown": asks this user's service to exit over its socket and waits for its process to end.
 // Nothing running is success at once. The failure texts are shown after "停止服务进程失败：".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The tool windows' push buttons, painted into a picture of the button's size: the background by
 // state, a border or focus ring, the caption and, for the icon styles, a line icon. The batch OCR

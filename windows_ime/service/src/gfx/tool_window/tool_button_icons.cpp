@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The line icons of the tool-window buttons: the dropdown's chevrons, the close and swap circles,
 // the info mark and the microphone button.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the button styles share while one button is painted: its size and centre, the scale, the
 // derived radius and ring width, the state read once, and the colour roles.

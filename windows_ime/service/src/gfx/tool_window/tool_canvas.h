@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Solid-colour shapes the tool windows' painters share (the batch OCR window, the voice HUD, the
 // translation window, the status bar): anti-aliased, source-over, non-zero winding, no transform.

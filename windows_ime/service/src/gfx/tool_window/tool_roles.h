@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The tool windows' colour roles, by the slot of the tool-window palette each one reads.
 #include "gfx/pixmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The AI mode: the tab pair, the grid of actions, the input, the run row and the result.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The languages the translation window translates between, in menu order.
 #include <array>

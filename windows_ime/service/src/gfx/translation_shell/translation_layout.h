@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where everything of the translation and AI window goes, computed from its texts and a few state
 // flags: the window size, every child control's rectangle, the regions the painter fills, the

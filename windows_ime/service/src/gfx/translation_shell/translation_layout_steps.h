@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pieces the translation window's layout is computed from, shared by its two modes.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the translation and AI window is made of: the kinds of its child controls, the texts it
 // shows in the current UI language; one row of its recents list is a history entry (`Recent`).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window as one picture: the surface, then every placed element painted into a
 // picture of its own size and laid over it, the native input and result boxes drawn as they
 // would show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Painting the translation and AI window without a window: its surface (background, panels,
 // title, input box and scroll bar, captions, status lines, border), the recents rows, the style

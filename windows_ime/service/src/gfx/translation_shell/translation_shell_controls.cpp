@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which button style, selected state and base colour each of the translation window's control
 // kinds is drawn with: one table, read by the WM_DRAWITEM handler and by the whole-window picture.
 #include <array>

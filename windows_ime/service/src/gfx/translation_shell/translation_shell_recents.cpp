@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recents rows of the translation window: the live list and the whole-window picture draw
 // them with these same insets, sizes, colours and line rules.
 #include <algorithm>

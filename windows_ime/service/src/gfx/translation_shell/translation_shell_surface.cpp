@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation window's own client area, under its child controls.
 #include <algorithm>
 #include <cmath>

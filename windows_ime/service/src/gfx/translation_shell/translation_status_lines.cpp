@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gfx/translation_shell/translation_status_lines.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation window's status text (a network error, a hint) broken into the lines its status
 // box shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translation and AI window's texts in one interface language, from what they depend on: the
 // mode, the chosen languages and the few states that change a caption. The window and anything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate mode: input-mode segments and language selectors on top, the recents panel on
 // the right, and down the main panel the input, its buttons, the status and the result.
 #include <algorithm>

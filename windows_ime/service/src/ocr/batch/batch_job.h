@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch recognition's records: one job per account and API base, holding the chosen
 // documents and one entry per page with its state, its text and its last failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether the installed offline package can recognise a batch in a language.
 #include <string_view>

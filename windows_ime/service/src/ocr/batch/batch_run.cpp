@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ocr/batch/batch_run.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The recognition run: the job's pages in list order, each rendered by the decoder and read by
 // the local kit, every change saved and shown before the run goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The state the batch window shares with its background threads: the job of the account and API
 // base it was loaded for, the window's message, and the gate that lets one operation run at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One request line to the decoder and its one reply line. Requests and replies strictly alternate.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The document decoder as a child process of the operation that needs pages: started for the
 // files' page list, asked for page images as PNG files in a folder of its own, ended with that

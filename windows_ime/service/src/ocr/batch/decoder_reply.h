@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One reply line of the document decoder read strictly: a key given twice anywhere, a missing
 // page field, a number beyond its field's width or a value of another type refuses the whole line,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one decoder an operation keeps open while consecutive pages come from the same files, so a
 // document is inspected once however many of its pages are taken.

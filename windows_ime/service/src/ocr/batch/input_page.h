@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A page as the document decoder describes it: carried unchanged from its page list into the job
 // and back to it for a render.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window's three edits of a job, each a background operation: a new job of chosen documents,
 // documents added to the loaded job, and every page read again for another language. An edit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ocr/batch/job_file.h"
 
 #include <string>

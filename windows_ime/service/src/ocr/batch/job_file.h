@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The job file: one per account and API base in the data folder, the job as compact JSON under
 // the user's data protection, replaced whole on every save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job file's reader over the strict JSON parser: a key twice anywhere refuses the whole text,
 // and every value must be of its field's type and width, so a damaged file never becomes a job.
 #include <array>

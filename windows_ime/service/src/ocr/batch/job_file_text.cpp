@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job file's writer. It has its own escaper: the file's bytes are fixed by this module alone,
 // whatever becomes of the service's other JSON writers.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Job entries for pages the decoder listed, each with a request id that names it for the
 // preview and the window's selection.

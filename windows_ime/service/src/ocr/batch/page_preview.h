@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture of the page selected in the batch window: its documents opened again by the
 // decoder, the page checked to be still the one the job recorded, rendered and sent back once.

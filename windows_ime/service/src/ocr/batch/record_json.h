@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Strict reading of the batch records' JSON shared by the decoder's replies and the job file: an
 // object's listed members, unsigned numbers of an exact width, texts, and the decoder's page

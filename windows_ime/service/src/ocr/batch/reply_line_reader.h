@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The decoder's replies read one line at a time from its output pipe, through a buffer of its
 // own, waiting no longer than the caller's deadline and holding no more than one line's cap.

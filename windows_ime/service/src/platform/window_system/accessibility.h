@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // UI Automation in-process: the element providers a window hands out (IRawElementProviderSimple,
 // IRawElementProviderFragment and the Invoke, ExpandCollapse, Selection, SelectionItem and Toggle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the system tells assistive technology: UiaRaiseAutomationEvent,
 // UiaRaiseAutomationPropertyChangedEvent and NotifyWinEvent. Headless, nobody listens; every event

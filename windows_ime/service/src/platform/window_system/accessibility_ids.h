@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The numbers of UI Automation and Active Accessibility that the system's windows name: pattern,
 // property, event and control-type ids, WinEvent constants, object ids, roles, states and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The objects a window hands out through WM_GETOBJECT other than its UI Automation root (such as
 // the automation object of its document, OBJID_NATIVEOM): LresultFromObject in the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // IAccPropServices for windows: SetHwndProp, SetHwndPropStr and ClearHwndProps annotate an object
 // of a window (its client, as a rule) with a role, a name or a state that a screen reader reads in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "BUTTON" class as a push button: pressed by the mouse or the space bar, clicked by BM_CLICK,
 // BN_CLICKED to the parent on release; an owner-drawn one has its parent draw every look it takes.
 #include <mutex>

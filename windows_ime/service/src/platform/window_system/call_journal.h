@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A journal of the window-system calls whose order a program's start-up and teardown depend on:
 // window creation and destruction, tray icons, clipboard listeners, timers, low-level hooks and the quit. Off

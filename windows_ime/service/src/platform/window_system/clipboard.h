@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The desktop's clipboard: OpenClipboard, CloseClipboard, EmptyClipboard, SetClipboardData and
 // GetClipboardData for the three formats the system moves (CF_UNICODETEXT, CF_BITMAP, CF_HDROP),

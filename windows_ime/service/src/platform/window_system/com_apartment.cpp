@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/window_system/com_apartment.h"
 
 #include "platform/window_system/scripted_failures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // CoInitializeEx (apartment-threaded) and CoUninitialize, counted per thread as COM counts them,
 // and CoCreateInstance of the accessible-property service (CLSID_AccPropServices).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the system controls share, inside the window system only: the per-window state their
 // procedures keep, the WM_COMMAND notification and the WM_DRAWITEM request to the parent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window queries that reach beyond this process: GetWindowThreadProcessId, GetGUIThreadInfo of
 // one thread and GetAncestor(GA_ROOT), over this process's windows and the foreground program's

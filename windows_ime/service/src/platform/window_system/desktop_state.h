@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The desktop's state behind the window system's calls, shared by its parts and by nothing above:
 // the window records, the per-thread queues and the classes. Lock order: the table's lock, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The colours a device context was given live as long as the context: whoever ends a context
 // drops them; inside the window system only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Device contexts of every kind share one numbering, so that a number names one context, whichever
 // part of the window system handed it out; inside the window system only.

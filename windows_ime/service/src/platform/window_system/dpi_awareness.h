@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The DPI awareness of threads and windows, and what it changes: SetThreadDpiAwarenessContext,
 // GetThreadDpiAwarenessContext and LogicalToPhysicalPoint(ForPerMonitorDPI).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a drag carries onto a window of this desktop: a data object with a file list (CF_HDROP)
 // and/or text (CF_UNICODETEXT), handed to the window's registered drop target as OLE does it, and

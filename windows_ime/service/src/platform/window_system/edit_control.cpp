@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "EDIT" class: its text in UTF-16, the selection, the limit, typing from the keyboard, the
 // clipboard and undo, its messages, and what it tells its parent (EN_* notifications).
 #include <algorithm>

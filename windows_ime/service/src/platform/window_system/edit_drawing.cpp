@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The edit's picture: its background in the brush the parent answers, each shown line through
 // the program's text painter in the context's text colour, and the selection inverted.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where an edit's characters sit: line height and width from its font, the alignment of its
 // extended styles, the caret's place and vertical scrolling.
 #include <algorithm>

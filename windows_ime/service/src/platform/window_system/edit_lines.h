@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An edit's text as lines and positions, inside the window system only. Positions count UTF-16
 // units; a surrogate pair is one character, and so is the CR LF of a line break when the caret

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the "EDIT" class keeps per control and how it lays its text out, inside the window system
 // only: shared by its procedure, its scrolling and its drawing.

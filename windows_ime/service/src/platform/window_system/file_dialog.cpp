@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/window_system/file_dialog.h"
 
 #include <deque>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The common file dialogs, headless: GetOpenFileNameW and GetSaveFileNameW fill the caller's
 // buffer as the real dialogs do, with what a test or a developer tool scripted for the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A window's frame as a PNG file, for people to look at and for tests to compare: 8-bit RGBA with
 // straight alpha, always encoded the same way (one compression level, one filter, no time or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The frames folder, a developer aid: every present of a window becomes a numbered PNG in one
 // folder, NNNNNN-<class>.png, with a line in frames.tsv saying where the window stood:

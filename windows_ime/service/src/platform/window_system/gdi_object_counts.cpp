@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/window_system/gdi_object_counts.h"
 
 #include <atomic>

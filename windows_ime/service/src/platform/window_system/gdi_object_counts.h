@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How many GDI fonts and solid brushes the process has made and deleted since it started, so that
 // a test sees a window release the ones it made (subtract a count taken before).

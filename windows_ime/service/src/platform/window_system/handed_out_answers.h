@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a window answers to WM_GETOBJECT crosses to its client by a cookie: the window procedure
 // keeps the object here and returns the cookie, the client takes it once. An answer nobody took

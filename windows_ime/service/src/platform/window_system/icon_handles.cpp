@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/window_system/icon_handles.h"
 
 #include <atomic>

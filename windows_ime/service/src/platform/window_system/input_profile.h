@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The desktop's active keyboard input profile, as the input processor profile manager answers
 // for GUID_TFCAT_TIP_KEYBOARD: GetActiveProfile, ActivateProfile and ChangeCurrentLanguage, and

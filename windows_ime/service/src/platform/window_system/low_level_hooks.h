@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The injected input's passage through the low-level hooks; inside the window system only.
 #include <cstdint>

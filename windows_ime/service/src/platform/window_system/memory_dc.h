@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Copying the screen as GDI does it: GetDC(NULL) and ReleaseDC for the screen's context,
 // CreateCompatibleDC, CreateDIBSection (32-bit BI_RGB), SelectObject, BitBlt from the screen,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Windows and their messages, headless: the stand-in for the Win32 window, its thread's message
 // queue, PostMessageW, SendMessageW, SendMessageTimeoutW (SMTO_BLOCK | SMTO_ERRORONEXIT),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Icons from a module's icon resources: LoadImageW(module, MAKEINTRESOURCE(id), IMAGE_ICON, w, h,
 // 0) and DestroyIcon. On Linux a module's icon groups are PNG pictures in a folder beside its

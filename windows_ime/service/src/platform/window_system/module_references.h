@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // GetModuleHandleExW with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS and FreeLibrary: a reference on
 // the loaded module that holds some code, which keeps that module loaded until it is freed, as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The monitors of the desktop as a layout: each one's rectangle, work area and DPI, the first
 // being the primary, and the text form the TAVN_MONITORS variable gives them in:

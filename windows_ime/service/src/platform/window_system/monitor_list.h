@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The process's monitor layout as the window system's parts share it (nothing above reads it):
 // the current list with the generation its handles carry, and the nearest-monitor rules.

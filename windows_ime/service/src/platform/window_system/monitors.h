@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The desktop's monitors and DPI: EnumDisplayMonitors, MonitorFromPoint / MonitorFromRect /
 // MonitorFromWindow (all MONITOR_DEFAULTTONEAREST), GetMonitorInfoW, GetDpiForMonitor,

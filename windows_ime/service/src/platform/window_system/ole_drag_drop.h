@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // OLE for drag and drop: OleInitialize and OleUninitialize (counted per thread, each join also a
 // COM apartment join as OLE makes it), RegisterDragDrop and RevokeDragDrop, which keep which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a screen capture sees: the desktop's background on each monitor, and the windows' last
 // pictures over it, bottom to top, each with its constant alpha. Headless, this is the only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The calls' side of the scripted failures; inside the window system only.
 #include <cstdint>

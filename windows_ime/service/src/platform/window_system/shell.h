@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The shell around the windows: notification-area icons as Shell_NotifyIconW keeps them, and
 // SPI_GETCLIENTAREAANIMATION. The shell's other records (DWM attributes, fonts, icons and cursors,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "STATIC" class: a text that lets the mouse through unless SS_NOTIFY asks for STN_CLICKED; an
 // owner-drawn one has its parent draw it. register_system_controls registers the three classes.
 #include "platform/window_system/control_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // GetLastError and SetLastError (one code per thread), HRESULT_FROM_WIN32, and the failures a
 // test scripts into the calls that can fail on Windows but never do on this desktop: making a

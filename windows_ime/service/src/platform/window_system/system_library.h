@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // LoadLibraryA and GetProcAddress for the system libraries whose newer entry points a program
 // looks up by name so that it still starts where they are missing: user32.dll's

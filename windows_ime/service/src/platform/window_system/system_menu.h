@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window menu, headless: DefWindowProcW's SC_KEYMENU with ' ' (Alt+Space) would open the
 // window's system menu, and with 0 (Alt or F10 alone) would enter the menu mode with it selected.

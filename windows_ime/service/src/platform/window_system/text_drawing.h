@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Text in device contexts: SetTextColor, SetBkColor, SetDCBrushColor with GetStockObject(DC_BRUSH),
 // and DrawTextW with a transparent background. The layer cannot shape text itself: the program

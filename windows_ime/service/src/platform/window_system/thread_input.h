@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // AttachThreadInput: one thread's input state shared with another's, so that a thread may give the
 // foreground and the focus to a window of the thread it attached to. Threads are this process's

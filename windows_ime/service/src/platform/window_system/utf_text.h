@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Between the layer's UTF-8 window text and an edit's UTF-16 text, inside the window system only.
 // Malformed input becomes U+FFFD: one for each byte that starts no valid sequence, one for each

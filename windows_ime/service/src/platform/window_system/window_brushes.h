@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Solid brushes as GDI hands them out: CreateSolidBrush and DeleteObject of a brush. A brush is a
 // handle naming one COLORREF; an edit whose parent answers WM_CTLCOLOREDIT with one paints its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window system's time: timers, message times, double-click and hover delays all read it.
 // Programs run on the steady clock; a test sets a manual clock and moves it, so no test sleeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A window as the screen shows it: its client picture with its visible children's pictures laid
 // over it, each clipped to its parent, and all of it cut to the window's region.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The system control classes "EDIT", "BUTTON" and "STATIC", headless: their procedures keep what
 // Win32's keep (an edit's text, selection, limit and lines; a button's pressed and focus state) and

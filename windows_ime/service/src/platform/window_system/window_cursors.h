@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Icons and cursors by name: LoadIconW, LoadCursorW, SetCursor and GetCursor. Headless there are
 // no pictures, so a handle only names what was loaded ("IDC_ARROW", "IDI_APPLICATION", a

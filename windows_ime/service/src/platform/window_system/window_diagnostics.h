@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the window system tells about what it refused (a bad monitor layout in the environment,
 // and the like): one line per finding. Programs see them on stderr; a test captures them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The desktop window manager's per-window settings: DwmSetWindowAttribute and
 // DwmExtendFrameIntoClientArea, and whether it composes the desktop at all. Headless nothing composes, so each window's settings are kept as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Activation, keyboard focus and the foreground: SetFocus, SetActiveWindow, SetForegroundWindow,
 // AllowSetForegroundWindow, GetForegroundWindow and GetGUIThreadInfo. WS_EX_NOACTIVATE windows

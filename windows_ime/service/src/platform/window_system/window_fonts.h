@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Fonts as GDI hands them out: AddFontResourceExW with FR_PRIVATE, CreateFontW, DeleteObject of a
 // font and GetTextMetricsW. The layer never draws text; a font handle names a family and a size,

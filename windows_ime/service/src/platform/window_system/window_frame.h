@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The frame the system puts around a window, one model for AdjustWindowRectEx, the default
 // WM_NCCALCSIZE and the default WM_NCHITTEST: WS_THICKFRAME gives a sizing border of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where windows stand: SetWindowPos with its flags and HWND_TOPMOST band, ShowWindow, the window
 // and client rectangles, coordinate mapping, window regions and enabling. Top-level windows are

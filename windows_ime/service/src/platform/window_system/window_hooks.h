@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // SetWindowsHookExW, CallNextHookEx and UnhookWindowsHookEx. Low-level keyboard and mouse hooks
 // run on the thread that installed them, newest first, before any window sees an injected event;

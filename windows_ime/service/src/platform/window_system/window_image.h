@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A picture as the window system keeps it: what a layered window presented last, what a plain
 // window's painting left in its client area, and what a screen capture reads. Its words are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Keyboard and mouse input, injected as a user would give it (SendInput): the low-level hooks see
 // each event first, and one that a hook eats goes no further; a key goes to the focus window, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TranslateMessage and IsDialogMessageW: the characters the keys of a US layout type, and the
 // keyboard navigation of a window that holds controls.
 #include <algorithm>

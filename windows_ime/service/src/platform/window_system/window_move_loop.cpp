@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's move and size loops of a window dragged by its caption or one of its edges: Win32
 // runs them as a modal loop inside DefWindowProc; here the loop is a state of the window, and the
 // mouse messages meant for it are taken before its procedure sees them, which gives the procedure

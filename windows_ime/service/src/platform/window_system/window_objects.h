@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Window classes and windows: RegisterClassExW, CreateWindowExW, DestroyWindow, DefWindowProcW,
 // the window longs, subclass chains (SetWindowSubclass, DefSubclassProc, RemoveWindowSubclass),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Painting, headless: a device context is a picture the caller draws into (BeginPaint, GetDC,
 // WM_PRINTCLIENT and WM_DRAWITEM hand one over; StretchDIBits copies into it). A plain window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rounded-rectangle test of a window region, as CreateRoundRectRgn's shape: a rectangle whose
 // corners are quarters of an ellipse of the given width and height.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // SetTimer and KillTimer: per-window timers on the window clock. A due timer gives its window
 // WM_TIMER (wparam the id) when the thread has nothing else to do, and one overdue timer gives one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The values of the desktop's window system that callers pass and read: rectangles and points in
 // screen pixels, and the message, style and flag numbers, which keep the values Win32 gives them

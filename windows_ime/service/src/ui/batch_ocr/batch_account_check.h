@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a job is the signed-in account's, the test every edit of the job passes first; and the
 // account itself (batch_ocr_account.h).

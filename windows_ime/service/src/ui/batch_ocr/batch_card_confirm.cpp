@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The card's OK button: the removal or the language change it asked about.
 #include <utility>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The choose-files command: the open dialog over the window, then the import of what was chosen.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Changing the recognition language: the loaded job is read again in the new language on a
 // thread of its own; without one the state only remembers the language for the next job.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The language button's menu: a change that would clear recognised text asks first.
 #include <algorithm>
 #include <string>

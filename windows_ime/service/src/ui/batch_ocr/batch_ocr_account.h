@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The account a batch OCR operation acts for: the one signed in now, or the message that asks the
 // user to sign in first.

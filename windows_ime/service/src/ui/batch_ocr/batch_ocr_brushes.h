@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window's two background brushes and its border colour, made again only when the skin's
 // dark flag or the tool-window colour family changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/window_system/window_controls.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/batch_ocr/batch_ocr_command_operations.h"
 
 #include "ui/batch_ocr/batch_ocr_job_operations.h"

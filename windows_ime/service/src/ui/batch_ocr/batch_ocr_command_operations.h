@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the batch OCR window's commands hand their work to: the job operations, the text output and
 // the settings program. The window calls them through this table so a test can stand in for one

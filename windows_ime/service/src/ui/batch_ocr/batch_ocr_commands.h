@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window's commands: its buttons' clicks and the keys the dialog manager turns
 // into commands.

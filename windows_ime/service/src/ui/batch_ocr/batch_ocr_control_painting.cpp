@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's owner-drawn buttons and labels, each into a picture of its size.
 #include <algorithm>
 #include <string>

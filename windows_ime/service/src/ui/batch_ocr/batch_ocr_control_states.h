@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The captions, enabling and visibility of the window's controls for the view it last read.
 #include "text_catalog/ui_strings.h"

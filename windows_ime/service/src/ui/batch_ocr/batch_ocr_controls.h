@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window's child controls by id (each one's command identifier).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Making the batch OCR window on its own thread: classes, the top-level window, its children,
 // the first refresh and the waiting open requests; then its message loop and its teardown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Importing documents: into the loaded job of the signed-in account, or as a new job.
 #include <string>
 #include <utility>

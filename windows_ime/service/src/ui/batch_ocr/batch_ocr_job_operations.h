@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the batch OCR window's commands do to the shared job: import documents, move and remove
 // pages, change the recognition language, start recognising, confirm the card. Each runs on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window's geometry: where each child control sits and where the painted regions of
 // the window's surface lie, for a client size and scale. Computed afresh at every resize and DPI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the main button (108) offers for the state the window last read.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One request to show the batch OCR window, moved to the window's thread through its queue.
 #include <filesystem>

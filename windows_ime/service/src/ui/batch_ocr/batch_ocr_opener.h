@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Opening the batch OCR window from any thread: the first request starts the window's own thread,
 // later ones reach the live window through its queue and a wake-up message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the opener keeps for the whole process besides its queue: the live window's handle, which
 // its thread publishes once the window is built and withdraws when its loop ends, and the way the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window's two ways out for the recognised text: all of it onto the clipboard (109)
 // and into a text file the user names (110). Each ends in a toast.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's paint handlers: the frame for WM_PAINT and WM_PRINTCLIENT, and the
 // owner-drawn children for WM_DRAWITEM. Colours and texts are read afresh at every paint, so a
 // change of theme or language shows at once.

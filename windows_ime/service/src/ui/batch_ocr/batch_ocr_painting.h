@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Painting the batch OCR window: its surface (title, dividers, the selected page's name, the tab
 // strip, the progress track, the empty-state picture, the border and the confirmation card) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The class procedures of the page list and the preview and result pane. Neither keeps state:
 // both work on the record of their parent.

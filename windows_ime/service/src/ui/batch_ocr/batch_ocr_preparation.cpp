@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/batch_ocr/batch_ocr_preparation.h"
 
 #include <utility>

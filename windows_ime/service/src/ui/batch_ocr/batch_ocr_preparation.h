@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The threads that prepare pages with the document decoder, started for an import and never
 // waited for.

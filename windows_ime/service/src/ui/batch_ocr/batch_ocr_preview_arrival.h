@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The selected page's picture as it comes back from its rendering thread: kept when it is still
 // for the selected page, dropped when the selection has moved on.

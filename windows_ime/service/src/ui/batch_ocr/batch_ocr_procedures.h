@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window's own procedures: the top-level window's and the subclass of its buttons
 // and labels, with the hit test that lets the borderless window be moved and sized.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where the batch OCR window's record is found: in the top-level window's user data, which the
 // two panes reach through their parent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Keeping the batch OCR window in step with the batch state it polls: the snapshot, the preview
 // that arrived, the message line, colours, texts, enabling and visibility of every control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch state as the window shows it, copied under the state's lock.
 #include "ocr/batch/batch_state.h"

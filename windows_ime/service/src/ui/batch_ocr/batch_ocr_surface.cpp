@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's surface: everything the window paints itself, under its child controls.
 #include <algorithm>
 #include <cmath>

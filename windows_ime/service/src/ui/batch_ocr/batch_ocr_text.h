@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A catalog text as the batch OCR window shows it: in the interface language of its settings, or
 // the key itself for a record without a service context.

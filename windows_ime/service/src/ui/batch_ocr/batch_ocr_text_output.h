@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window's text going out: the recognised text of the job, the export file's path,
 // the write-failure message, and the settings program opened for a sign-in put off.

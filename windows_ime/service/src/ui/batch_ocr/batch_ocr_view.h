@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the batch OCR window last read of the batch state: the rows of the current job and the
 // counts and flags its controls and painters show.

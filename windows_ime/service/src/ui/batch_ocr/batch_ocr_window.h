@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window's record: what its layout and painters read. It lives on the window's own
 // thread, which alone reads and writes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The threads the job operations start: unnamed, of the default stack size, never joined. A
 // thread the system refuses must not leave the start gate held, or every later command would be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Moving and removing pages: edits of the loaded job made on the window's thread, saved at once.
 #include <string>
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The recognition languages the batch window offers, in its menu's order; the OCR kit alone
 // serves both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting recognition: the run works on its own copy of the job, on a thread of its own.
 #include <algorithm>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a multi-select open dialog left in its buffer, as paths: one chosen file is the buffer's
 // first string; several are a folder followed by their names, each NUL-terminated, ended by an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Including or leaving out one page: flipped in the shared job and saved to the job file.
 #include <cstdint>

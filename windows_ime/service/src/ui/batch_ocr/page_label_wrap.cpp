@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A page label's lines: words end at blanks, after a Tibetan syllable mark and after every
 // ideograph or full-width form, so Chinese breaks between any two characters while Latin,
 // Uyghur and Mongolian words stay whole.

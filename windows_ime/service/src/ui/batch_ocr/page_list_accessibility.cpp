@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a screen reader hears of the page list: the selected page as a check box named after it.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list's scrollbar, its thumb drag and its row hit test: all from the list's size in the
 // layout, the row pitch and the scroll offset, so that painting and the mouse agree.
 #include <algorithm>

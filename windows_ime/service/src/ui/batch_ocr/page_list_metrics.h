@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page list's measures at the window's scale, shared by its painter, scrollbar and hit test.
 #include "ui/batch_ocr/batch_ocr_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list's paint handler: the picture of the rows copied into the device context.
 #include "ui/batch_ocr/page_list_painting.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page list's painting, its scrollbar geometry, and the row hit test and thumb drag its mouse
 // handling uses.

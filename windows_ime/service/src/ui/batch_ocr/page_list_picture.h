@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The page list as a picture of its laid-out size, apart from any device context, so that it can
 // be looked at pixel by pixel and timed.

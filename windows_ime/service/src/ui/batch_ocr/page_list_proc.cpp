@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list's procedure: keys move the selection, the mouse hovers, selects, ticks and drags
 // the thumb, the wheel scrolls by three rows.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The selected page row and what follows from it: the list scrolled to it, the screen reader's
 // name and check state, the result text and its layout, and the preview asked of a thread.

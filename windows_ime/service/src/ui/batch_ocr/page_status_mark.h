@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The small mark at a page row's end that tells done, failed and recognizing pages apart.
 #include <string_view>

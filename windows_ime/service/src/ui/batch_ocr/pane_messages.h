@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the page list and the result pane do alike: find the window record through their parent,
 // paint their whole client area without erasing, keep the arrows and characters from the dialog

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Asking a thread for the selected page's picture; the refresh takes the answer from the channel.
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/batch_ocr/preview_thread.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The thread a page preview is rendered on: unnamed, of the default stack size, never joined.
 #include <functional>

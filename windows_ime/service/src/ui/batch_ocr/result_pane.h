@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The result pane's painting: the selected page's preview image fitted into the pane (or the
 // reason it has none), or the recognised text as a scrolling text pane, as the tabs choose.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The preview image fitted into the result pane. A large reduction in one bicubic draw would
 // skip most source pixels, so the image is first halved with bilinear draws until the rest of

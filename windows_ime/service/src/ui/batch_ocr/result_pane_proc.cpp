@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview and result pane's procedure: in the result tab the keys scroll, select and copy the
 // text; the mouse drags its scrollbars and the wheels scroll it.
 #include <algorithm>

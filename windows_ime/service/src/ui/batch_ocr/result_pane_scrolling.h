@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The result pane's two scrollbars and the routines its mouse and keyboard handling scrolls it
 // with. The pane keeps no state of its own: scroll, bounds and drag are in its parent's record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The objects windows hand out through WM_GETOBJECT besides their UI Automation root, as
 // AccessibleObjectFromWindow asks for them.
 #include "platform/window_system/accessible_objects.h"

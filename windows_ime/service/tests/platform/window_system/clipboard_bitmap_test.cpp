@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CF_BITMAP as a handle: the clipboard's picture as a device-dependent bitmap it owns, its size
 // through GetObject and its pixels through GetDIBits.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GetCursorPos as its callers check it: the position, or a scripted failure with its code; and
 // where the pointer starts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The desktop the screen-copy tests copy from: a picture whose every pixel differs from its
 // neighbours, so a copy from the wrong place shows.

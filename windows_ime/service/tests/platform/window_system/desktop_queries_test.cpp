@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The owner, per-thread focus and root queries over this process's windows and the foreground
 // program's record.
 #include <gtest/gtest.h>

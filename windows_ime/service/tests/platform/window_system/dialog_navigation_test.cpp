@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IsDialogMessageW over a plain top-level window: Tab order over its tab stops and theirs, and
 // who gets Enter.
 #include <gtest/gtest.h>

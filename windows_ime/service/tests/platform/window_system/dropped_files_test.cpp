@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a drag brings onto a window: the data object's formats, the drop handle's queries, the
 // WM_DROPFILES post for a window that takes files, and the drag steps reaching the registered
 // target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether the desktop window manager composes: on until a test turns it off, every top-level
 // window told of a change, and a failing query answered with its code.
 #include <gtest/gtest.h>

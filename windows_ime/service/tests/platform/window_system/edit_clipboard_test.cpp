@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The edit's cut, copy, paste, clear and its one level of undo.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An edit under a recording parent on the test thread, with a font of known metrics, for the
 // edit control's tests.

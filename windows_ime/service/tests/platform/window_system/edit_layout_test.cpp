@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The edit's scrolling messages, its line height from the font and its right-aligned lines.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What an edit paints: the parent's background, each shown line through the text painter in the
 // parent's text colour and alignment, the selection inverted, and a subclass drawing after it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The headless common dialogs: the caller's buffer holds what the real dialogs write, a buffer that
 // is too small says so, and an unscripted dialog is a cancel.
 #include "platform/window_system/file_dialog.h"

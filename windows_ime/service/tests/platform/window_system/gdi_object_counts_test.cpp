@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The counts of fonts and brushes made and deleted, which show a window releasing its own.
 #include "platform/window_system/gdi_object_counts.h"
 

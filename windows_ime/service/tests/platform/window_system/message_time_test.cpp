@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GetMessageTime: the time of the message a thread last took out of its queue.
 #include <gtest/gtest.h>
 

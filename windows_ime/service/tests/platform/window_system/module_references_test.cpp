@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A reference taken by an address inside a module keeps that module loaded after its loader
 // closed it, until the reference is freed; a class's plain procedure is such an address.
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // OLE's joins counted per thread, the drop-target registrations with their references, and
 // DragAcceptFiles.
 #include "platform/window_system/ole_drag_drop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading PNG files back in the window system's tests, to check what was written.
 #include <dlfcn.h>

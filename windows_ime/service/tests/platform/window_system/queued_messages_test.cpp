@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Running what is queued without waiting, with the program's own loop step before dispatch.
 #include <gtest/gtest.h>
 

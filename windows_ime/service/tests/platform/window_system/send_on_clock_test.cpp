@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SendMessageTimeoutW on the window clock: the time-out passes when the clock says so, and
 // SMTO_ABORTIFHUNG gives up on a hung thread at once.
 #include <gtest/gtest.h>

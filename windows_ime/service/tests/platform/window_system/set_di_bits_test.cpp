@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SetDIBitsToDevice onto a window's context: the DIB's bytes become the window's presented frame,
 // read back as pixels (the frames folder's copy is tested with the other presents).
 #include <gtest/gtest.h>

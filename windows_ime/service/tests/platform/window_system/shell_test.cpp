@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/window_system/shell.h"
 
 #include <gtest/gtest.h>

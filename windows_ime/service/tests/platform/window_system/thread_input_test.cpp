@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AttachThreadInput over this process's threads and the foreground program's, and
 // SetForegroundWindow for that program's recorded window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Solid brushes, an edit painted in the one its parent answers, and a 32-bit DIB in Windows's byte
 // order copied into a picture.
 #include <gtest/gtest.h>

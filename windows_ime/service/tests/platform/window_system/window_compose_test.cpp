@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A window's picture composed with its children's, and the caret's hide count.
 #include <gtest/gtest.h>
 

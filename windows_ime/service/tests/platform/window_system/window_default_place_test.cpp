@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CW_USEDEFAULT as a window's position: the headless desktop puts the window at the screen's
 // origin, keeping its size, and ignores the y that goes with it.
 #include <gtest/gtest.h>

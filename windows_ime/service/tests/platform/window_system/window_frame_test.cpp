@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame model of overlapped windows: AdjustWindowRectEx and the default WM_NCCALCSIZE agree,
 // a procedure that answers WM_NCCALCSIZE itself gets the client area it leaves, maximising puts
 // the sizing border outside the work area, the default hit test finds the frame's parts, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/window_system/window_painting.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A window's rounded region: which pixels it keeps, and that the composed picture is cut to it.
 #include <gtest/gtest.h>
 

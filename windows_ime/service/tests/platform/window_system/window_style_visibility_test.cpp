@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The style's WS_VISIBLE bit is the window's visibility, as on Windows: a procedure that clears it
 // around a default call keeps the system from drawing its caption over the window.
 #include <gtest/gtest.h>

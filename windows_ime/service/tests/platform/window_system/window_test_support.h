@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Windows on the test thread that record what reaches them, for the window system's tests.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The job operations over the refresh fixture's window and state: the real decoder for the
 // documents a test writes, and the operations' threads held so the test runs their bodies itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job operations against the shared batch state: which of them refuse and with what, what
 // an edit leaves in the state and the job file, and which thread each start hands the work to.
 #include "ui/batch_ocr/batch_ocr_job_operations.h"

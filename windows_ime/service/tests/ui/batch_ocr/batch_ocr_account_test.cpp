@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The account a batch OCR operation acts for, or the sign-in message in the interface's language.
 #include <gtest/gtest.h>
 

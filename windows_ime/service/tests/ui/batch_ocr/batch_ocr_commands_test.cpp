@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's buttons against a stand-in for every operation they hand work to: which
 // operation each click runs and with what, where the selection goes, what the message line says.
 #include <gtest/gtest.h>

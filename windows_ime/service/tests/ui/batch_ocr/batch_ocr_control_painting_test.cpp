@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's owner-drawn controls: the faded disabled start button, the surfaces the
 // buttons stand on, the labels' alignment, the icons, the language dropdown's states, and the
 // draw-item handler's state bits, size limit and placement.

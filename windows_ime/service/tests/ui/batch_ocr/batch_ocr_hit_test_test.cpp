@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the borderless batch OCR window is moved and sized: borders dpi / 16
 // wide, the caption band 40 × dpi / 96 high, both at 96 and at 144 DPI.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's geometry: the base rectangles at 96, 144 and 72 DPI, the widths the
 // captions give the buttons, the prepare-offline button's room, the list's scroll bound, and the
 // whole pixels the children are moved to.

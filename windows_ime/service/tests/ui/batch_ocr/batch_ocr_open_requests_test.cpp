@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Open requests that carry files, the focus a request leaves, and the main button clicked through
 // the stand-in's mouse, on the window as its thread makes it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening the batch OCR window from other threads: one window thread for the
 // requests that come before its window exists, a hidden window shown again, and
 // both kinds of refusal. (Timers are read only on their window's thread: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window as a person sees it, painted through its handlers into the window system's
 // pictures with a fresh machine's fonts and the interface texts, and written as PNGs to look at:
 // the empty window, the removal card and a window with pages, light and dark, at 96 and 144 DPI,

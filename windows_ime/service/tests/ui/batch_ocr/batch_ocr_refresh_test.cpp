@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's refresh against a batch state the tests drive: what the main button
 // offers, which controls are enabled and shown, how sign-out, another account, a late preview,
 // the toast, the UI language, the skin's mode and a put-off sign-in show, and that an idle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The view the window takes of the batch state: rows only for the job of the current account and
 // server, texts localized, counts of what is done and included, and nothing of a broken state.
 #include "ui/batch_ocr/batch_ocr_snapshot.h"

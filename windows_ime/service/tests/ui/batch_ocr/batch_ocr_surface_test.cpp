@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window's own surface: what shows without rows, with rows, under an open card, the
 // progress share, the card body's character wrapping, and the widest picture it paints.
 #include <gtest/gtest.h>

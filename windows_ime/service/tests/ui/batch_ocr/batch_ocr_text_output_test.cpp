@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the batch OCR window hands out: the included pages' texts in page order, the export path
 // asked of the save dialog, the write-failure message, and the settings program opened on the
 // account page when a command waits for a sign-in.

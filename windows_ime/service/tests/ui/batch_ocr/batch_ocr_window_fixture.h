@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the batch OCR window's layout and painting tests share: a host window 900 × 650 at the
 // screen's origin with every child control as a button, the window record over it, and the

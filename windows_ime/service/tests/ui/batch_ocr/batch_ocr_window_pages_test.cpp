@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list inside the made window, over a job file of the signed-in account: clicks, keys,
 // hover and the thumb reach the shared job through the include toggle and the refresh.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window as a person sees it: a three-page job written as the job file, its pages
 // listed by the real decoder, the second page selected and its preview rendered by the decoder,
 // the whole window written out in every look.

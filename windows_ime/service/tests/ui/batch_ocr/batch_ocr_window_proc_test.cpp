@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch OCR window as its thread makes it: its children, the top-level
 // procedure, the buttons' subclass, open requests and the commands that act
 // now.

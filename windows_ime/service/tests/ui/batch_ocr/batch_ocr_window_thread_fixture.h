@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window built as its thread builds it, but on the test's thread: a settings store
 // over a fresh data folder, the window made with one waiting request, the loop's dialog handling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The job operations' threads in tests. Held: nothing runs, the bodies wait until the test runs
 // them on its own thread (or drops them). Refused: every start fails, as when the system has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window's two panes as the window holds them: a host window whose user data is the
 // record, the page list (300 × 420: ten rows at 96 DPI) and the result pane (400 × 300) with their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The batch OCR window's record over a host window with every child, a signed-in account on
 // https://api.example, a batch state the test fills under its lock, an offline package whose mvf

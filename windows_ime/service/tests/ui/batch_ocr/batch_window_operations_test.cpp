@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The operations the window runs itself: the language menu at button 102, picked with the keys
 // a user presses, and the card's OK button.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the open dialog's buffer: one file, or a folder and the names chosen in it.
 #include "ui/batch_ocr/open_dialog_paths.h"
 

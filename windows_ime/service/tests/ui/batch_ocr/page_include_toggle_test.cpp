@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Including and leaving out a page against a batch state the test drives: a signed-in account on
 // https://api.example with a three-page job in its job file, and the window's view as the last
 // refresh left it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a page label breaks: at line feeds always; between any two ideographs; after Tibetan
 // syllable marks; in Latin and other scripts only after spaces, tabs and carriage returns.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list's scrollbar, thumb drag and row hit test, against the list's laid-out size.
 #include <gtest/gtest.h>
 

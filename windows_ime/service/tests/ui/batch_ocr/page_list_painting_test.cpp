@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list's picture, read pixel by pixel with one pure colour a role: rows in view after a
 // scroll, the selected and hovered rows, the focus ring, the checkbox, the label's lines, the
 // status marks and the thumb; and its copy into the list's device context.

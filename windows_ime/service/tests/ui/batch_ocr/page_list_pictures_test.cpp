@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list as a person sees it, with a fresh machine's fonts: rows selected with the focus,
 // hovered, included and left out, done, failed, recognizing and queued, labels in Chinese,
 // Tibetan, Uyghur, traditional Mongolian and Latin and one of two lines, light and dark, at 96 and

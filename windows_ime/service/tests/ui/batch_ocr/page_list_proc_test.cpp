@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page list's keys, clicks, wheel and thumb drag through its procedure, on a record of rows.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The selected page's preview through the real decoder: of two pages selected one after the
 // other while the first still renders, only the second one's picture reaches the window.
 #include <gtest/gtest.h>

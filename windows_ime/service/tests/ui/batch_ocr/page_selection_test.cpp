@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What selecting a page row changes: the screen reader's name and check state of the list, the
 // result text with its layout and accessible name, and the preview asked of a thread.
 #include "ui/batch_ocr/page_selection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Preview threads in tests. A rendering thread holds the batch handle and writes to the store's
 // log, which belongs to the test: it must not outlive the test. Held: no thread runs, the test

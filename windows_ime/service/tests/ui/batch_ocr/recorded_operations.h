@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Stands in for every operation the batch OCR window's commands hand work to, for as long as it
 // lives: each call is written down as a line ("move 2 -1", "settings --page account"), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A batch OCR window record whose result pane is a window of the stand-in at a chosen size, with
 // the generated test fonts and a settings store of its own, and the pane's painting read back.

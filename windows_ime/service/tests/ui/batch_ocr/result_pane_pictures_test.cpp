@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The result pane as the stand-in's window shows it, with a fresh machine's fonts, written as PNGs
 // to be looked at: a rendered page fitted into the preview tab, the recognised text of the same
 // page on the text tab (scrolled, focused, with its thumb) and a preview that failed, at 96 and

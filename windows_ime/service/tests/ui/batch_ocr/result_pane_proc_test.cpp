@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The result pane's keys, clicks and wheels through its procedure, with real input where the
 // modifier keys count.
 #include <gtest/gtest.h>

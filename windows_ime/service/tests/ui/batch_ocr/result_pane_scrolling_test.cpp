@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/batch_ocr/result_pane_scrolling.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's upper part: the mode switch, the language row beside or below it, and the
 // toolbar of the current mode's buttons.
 #include <algorithm>

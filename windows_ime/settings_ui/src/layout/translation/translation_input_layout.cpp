@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page's main column below the toolbar: the image preview and the text to
 // translate, their action bar, the translation block and its copy button.
 #include <algorithm>

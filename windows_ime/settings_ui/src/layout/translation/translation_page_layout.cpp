@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translate page as one card: every row's entries made empty first, then each piece placed
 // below the one before it, the card closed below the lowest and the recents column beside them.
 #include "layout/translation/translation_page_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translate page in one card: the mode switch, the language row, the mode's toolbar, the input
 // with its action bar, the result block with its copy button, and the recents column whose list

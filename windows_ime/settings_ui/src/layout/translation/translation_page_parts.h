@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The pieces of the translate page's layout, top to bottom: the card's columns, finding its rows,
 // the mode switch with the language row, the mode's toolbar, the input with its action bar, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recents column of the translate page: its header with the clear button, the list of recent
 // translations that scrolls inside the column, and moving that list without a new layout.
 #include <algorithm>

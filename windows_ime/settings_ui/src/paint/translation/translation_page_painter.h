@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The translate page's body: its card and divider, the recents column, the rows by kind and id,
 // the recents' scroll thumb, and the page chrome over it all.

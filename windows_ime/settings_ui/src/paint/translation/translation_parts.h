@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The rows of the translate page, painted by kind and id. Internal to the page's painter.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The controls of the translate page's rows and the captions of its recent entries.
 #include <algorithm>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // BSTR as OLE Automation hands strings across: a pointer to UTF-16 text preceded by its length in
 // bytes and followed by a NUL, freed only with SysFreeString; null is the empty string.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Class objects and their creation: IClassFactory, the table of class objects a host registers
 // (CoRegisterClassObject) and CoCreateInstance over it.

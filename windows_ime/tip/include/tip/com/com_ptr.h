@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One reference to a COM object, released when the holder goes: the interfaces the text service
 // keeps and every interface an out pointer hands it.

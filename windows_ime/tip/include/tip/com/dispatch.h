@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // IDispatch, automation's late-bound calls: members named by DISPID (GetIDsOfNames), called with
 // Invoke and DISPPARAMS. What a caller and an automation object of this project need; type

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // GUID as COM lays it out, and the registry form StringFromGUID2 writes: braces, 8-4-4-4-12
 // upper-case hexadecimal digits, 38 characters.

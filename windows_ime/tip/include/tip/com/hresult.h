@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // HRESULT as the text services framework and COM speak it: a signed 32-bit status, negative for
 // failures. Only the codes the text service returns or reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // IUnknown in COM's slot order, and the interface identity that QueryInterface asks for.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The VARIANT subset the text service reads and writes: empty, a 32-bit integer, a string and the
 // two interface pointers. VariantClear frees what the variant owns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window messages and notifications of the Scintilla editing component that the text service
 // speaks, with the numbers the component gives them, and the records they point to. Positions are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Compartments: per-thread values that the framework and text services share, such as the
 // keyboard's open/close state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Compositions: a text service's claim on a stretch of a context's text while the user composes
 // it, and the way text goes in at the selection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A context's view: where the application lays its text out on the screen, and the window that
 // shows it. The caret's rectangle comes from here when the application has a layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How an application is told to draw text a text service marks: the display attribute record,
 // its provider and the enumerator over a provider's attributes.

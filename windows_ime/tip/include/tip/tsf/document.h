@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Documents as the framework shows them to a text service: document managers with their context
 // stack, contexts, ranges over a context's text and the edit sessions that alone may touch them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Input scopes: what kind of content an application declares a field to take (an address, a
 // number, a password...), the value of the context's GUID_PROP_INPUTSCOPE property.

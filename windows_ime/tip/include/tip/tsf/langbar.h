@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The language bar: a button a text service adds to it (an icon, a text, a tooltip, a click and a
 // menu) and the manager of the thread that shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Input profiles and categories: which keyboard profile is active, and the category manager's
 // GUID atoms.

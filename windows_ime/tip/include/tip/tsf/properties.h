@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Properties: values an application or the framework attaches to stretches of a context's text,
 // such as the input scopes of a field or the display attribute of composing text.

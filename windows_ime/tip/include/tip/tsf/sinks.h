@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The notification interfaces the text service implements. Each carries the methods the text
 // service answers so far; the others join them with the code that handles them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the framework calls on a text service to start and stop it on a thread.
 #include "tip/tsf/tsf_types.h"

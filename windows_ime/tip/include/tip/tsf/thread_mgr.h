@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The thread manager and what a text service reaches through it: sink advice, the keystroke
 // manager and the focused document.

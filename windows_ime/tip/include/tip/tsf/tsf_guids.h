@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Interface identities, categories, compartments and framework classes the text service names.
 #include "tip/com/unknown.h"

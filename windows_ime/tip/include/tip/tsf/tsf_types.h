@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The text services framework's scalar types, flags and status codes that the text service and
 // its host speak.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // UI elements: what a text service would draw itself (here, its candidate list), published to the
 // framework's UI element manager so that an application may draw it instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A module as a text service is one: loaded with dlopen into a program, it makes its windows in
 // the program's window system, not in a copy of its own.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A module whose only code is a window procedure, so that nothing but the references taken on it
 // keeps it loaded once its loader closes it (it holds no C++ library state that would pin it).
 #include <cstdint>
