@@ -18,7 +18,7 @@
 
 #include "engine_fixture/synthetic_sentences.h"
 #include "ime_core/choice_event/choice_trace.h"
-#include "ime_core/choice_event/prospective_choice.h"
+#include "ime_core/choice_event/prepared_choice.h"
 #include "ime_core/engine_owner/acceptance.h"
 #include "ime_core/engine_owner_ffi/choice_calls.h"
 #include "ime_core/engine_owner_ffi/owner_calls.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ime_core/choice_event/choice_trace.h"
-#include "ime_core/choice_event/prospective_choice.h"
+#include "ime_core/choice_event/prepared_choice.h"
 #include "ime_core/engine_owner_ffi/choice_calls.h"
 #include "ime_core/engine_owner_ffi/owner_calls.h"
 #include "engine_fixture/engine_from_tables.h"

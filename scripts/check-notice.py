@@ -13,10 +13,11 @@ generator fetches (PACKAGES in tools/gen/emoji_catalog.py). NOTICE names a packa
 Prints each missing package with the file that names it and exits 1; exits 0 when all are named.
 """
 import argparse
-import importlib.util
+import importlib.machinery
 import os
 import re
 import sys
+import types
 
 INSTALL_DEPS = "scripts/install-deps.sh"
 BUILD_DATA = "tools/build-data"
@@ -49,11 +50,18 @@ def bash_packages(path):
     raise Unreadable("%s: no packages=( array" % path)
 
 
+def load_source(name, path):
+    """The Python file at path, run as the module name."""
+    module = types.ModuleType(name)
+    module.__file__ = path
+    sys.modules[name] = module
+    importlib.machinery.SourceFileLoader(name, path).exec_module(module)
+    return module
+
+
 def npm_packages(path):
     """The names of the pinned npm packages of the emoji catalog's generator."""
-    spec = importlib.util.spec_from_file_location("emoji_catalog_sources", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = load_source("emoji_catalog_sources", path)
     names = [package.name for package in getattr(module, "PACKAGES", ())]
     if not names:
         raise Unreadable("%s: no PACKAGES" % path)

@@ -1,13 +1,15 @@
 # SPDX-License-Identifier: Apache-2.0
 """scripts/check-notice.py on copies of the tree's source lists, scripts/check-mupdf-links.py on
 small build.ninja texts made here, and scripts/add-spdx-headers.sh on a small repository."""
-import importlib.util
+import importlib.machinery
 import io
 import os
 import shutil
 import stat
 import subprocess
+import sys
 import tempfile
+import types
 import unittest
 from contextlib import redirect_stderr
 
@@ -15,9 +17,10 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 
 def load(name, path):
-    spec = importlib.util.spec_from_file_location(name, os.path.join(REPO, path))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = types.ModuleType(name)
+    module.__file__ = os.path.join(REPO, path)
+    sys.modules[name] = module
+    importlib.machinery.SourceFileLoader(name, module.__file__).exec_module(module)
     return module
 
 

@@ -7,7 +7,7 @@
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/choice_commit/native_choice_commit.h"
-#include "ime_core/choice_event/prospective_choice.h"
+#include "ime_core/choice_event/prepared_choice.h"
 #include "ime_core/choice_learning/choice_table.h"
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/engine_owner/choice_commit_job.h"

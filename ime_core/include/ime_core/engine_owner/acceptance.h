@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ime_core/choice_event/choice_trace.h"
-#include "ime_core/choice_event/prospective_choice.h"
+#include "ime_core/choice_event/prepared_choice.h"
 #include "ime_core/engine_owner/engine_owner.h"
 
 namespace tavn {

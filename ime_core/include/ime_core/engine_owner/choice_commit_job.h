@@ -2,7 +2,7 @@
 #pragma once
 // What the choice commit job hands native choice learning of an accepted choice.
 #include "ime_core/choice_commit/native_choice_commit.h"
-#include "ime_core/choice_event/prospective_choice.h"
+#include "ime_core/choice_event/prepared_choice.h"
 
 namespace tavn {
 

@@ -18,7 +18,7 @@
 #include "engine_mgr/native_engine.h"
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
-#include "ime_core/choice_event/prospective_choice.h"
+#include "ime_core/choice_event/prepared_choice.h"
 #include "ime_core/engine_owner/acceptance.h"
 
 namespace tavn {

@@ -15,7 +15,7 @@
 #include "engine_mgr/query_pattern.h"
 #include "engine_mgr/user_model_store.h"
 #include "engine_ops_fixture.h"
-#include "ime_core/choice_event/prospective_choice.h"
+#include "ime_core/choice_event/prepared_choice.h"
 
 namespace tavn {
 namespace {

@@ -2,7 +2,7 @@
 // Preparing the prospective choice of a commit: the argument checks, every terminal target with
 // its gesture rules, the composed text and the host check in UTF-16 units, and what the record
 // freezes.
-#include "ime_core/choice_event/prospective_choice.h"
+#include "ime_core/choice_event/prepared_choice.h"
 
 #include <gtest/gtest.h>
 

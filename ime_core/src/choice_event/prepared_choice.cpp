@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "ime_core/choice_event/prospective_choice.h"
+#include "ime_core/choice_event/prepared_choice.h"
 
 #include <algorithm>
 #include <utility>
