@@ -30,7 +30,7 @@ std::string package_extension(const std::filesystem::path& path);
 Result<CheckedPackage> open_checked_package(const std::filesystem::path& path, const std::filesystem::path& update_dir);
 
 // The same for a package the download handed back opened: its descriptor is kept, not opened again
-// by name, and with it the digest the download read on it.
+// by name.
 Result<CheckedPackage> open_checked_package(UpdatePackageFile package, const std::filesystem::path& update_dir);
 
 }  // namespace tavn::updater
