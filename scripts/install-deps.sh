@@ -30,7 +30,15 @@ packages=(
   # the Debian data that tools/build-data turns into the default language packs
   bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin
   manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn sunpinyin-data sunpinyin-utils
-  libreoffice-l10n-zh-cn debian-faq-zh-cn maint-guide-zh-cn debian-edu-doc-zh-cn
+  libreoffice-l10n-zh-cn debian-faq-zh-cn maint-guide-zh-cn debian-edu-doc-zh-cn gimp-help-zh-cn
+  # whose Chinese message catalogues and manual pages the Chinese pack counts
+  login passwd man-db coreutils bash tar grep sed findutils diffutils make wget xz-utils psmisc procps adduser
+  libc-l10n libpam-runtime gettext-base git binutils-common gettext postgresql-15 postgresql-client-15 libpq5
+  dpkg apt libapt-pkg6.0 appstream packagekit software-properties-common python-apt-common libgtk2.0-common
+  libglib2.0-data gsettings-desktop-schemas libgstreamer1.0-0 libgdk-pixbuf2.0-common at-spi2-common polkitd
+  systemd libavahi-common-data shared-mime-info xkb-data xdg-user-dirs gnupg-l10n libgnutls30 libidn2-0
+  # Chinese desktop help, only measured on
+  gnome-user-docs
   hunspell-mn dasher-data hunspell-bo hunspell-kk tesseract-ocr tesseract-ocr-bod tesseract-ocr-uig
 )
 
