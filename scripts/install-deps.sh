@@ -31,6 +31,7 @@ packages=(
   bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin
   manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn sunpinyin-data sunpinyin-utils
   libreoffice-l10n-zh-cn debian-faq-zh-cn maint-guide-zh-cn debian-edu-doc-zh-cn gimp-help-zh-cn
+  debian-handbook installation-guide-amd64
   # whose Chinese message catalogues and manual pages the Chinese pack counts
   login passwd man-db coreutils bash tar grep sed findutils diffutils make wget xz-utils psmisc procps adduser
   libc-l10n libpam-runtime gettext-base git binutils-common gettext postgresql-15 postgresql-client-15 libpq5

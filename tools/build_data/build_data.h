@@ -16,6 +16,9 @@ struct BuildInputs {
   std::filesystem::path work;
   std::filesystem::path root = "/";
   std::map<std::string, std::string> versions;  // Debian package -> installed version
+  // A train source of the Chinese corpus the zh builder does not count ("" counts them all): a
+  // fold of the leave-one-source-out measure.
+  std::string zh_leave_out;
 
   // root / path, for an absolute system path such as "/usr/share/hunspell/mn_MN.dic".
   std::filesystem::path system_file(const std::filesystem::path& absolute) const;

@@ -34,12 +34,13 @@ struct Options {
   fs::path root = "/";
   std::vector<std::string> languages;
   int zstd_level = 19;
+  std::string zh_leave_out;
 };
 
 int usage() {
   fmt::print(stderr,
              "usage: tavn-build-data --work DIR --out DIR [--stage DIR] [--root DIR] [--lang zh,mn_cyrl,...] "
-             "[--zstd-level N]\n"
+             "[--zstd-level N] [--zh-leave-out SOURCE]\n"
              "Run through tools/build-data, which fills the work folder first.\n");
   return 2;
 }
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
       options.root = value;
     } else if (arg == "--lang") {
       options.languages = split_list(value);
+    } else if (arg == "--zh-leave-out") {
+      options.zh_leave_out = value;
     } else if (arg == "--zstd-level") {
       options.zstd_level = std::stoi(std::string(value));
     } else {
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
   BuildInputs inputs;
   inputs.work = options.work;
   inputs.root = options.root;
+  inputs.zh_leave_out = options.zh_leave_out;
   try {
     inputs.versions = read_versions(options.work / "versions.tsv");
   } catch (const std::exception& e) {

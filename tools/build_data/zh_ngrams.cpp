@@ -46,11 +46,29 @@ void NgramCounter::add_sentence(const std::vector<std::uint32_t>& words) {
   for (const std::uint32_t word : words) {
     if (word != kNoWord && previous != kNoWord) {
       ++bigrams_[(std::uint64_t{previous} << 32) | word];
+      ++source_words_.back()[word];
       if (before_previous != kNoWord) ++trigrams_[{(std::uint64_t{before_previous} << 32) | previous, word}];
     }
     before_previous = word == kNoWord ? kNoWord : previous;
     previous = word;
   }
+}
+
+void NgramCounter::start_source() {
+  if (!source_words_.back().empty()) source_words_.emplace_back();
+}
+
+std::vector<std::vector<double>> NgramCounter::source_word_counts(std::size_t word_count) const {
+  std::vector<std::vector<double>> out;
+  for (const auto& words : source_words_) {
+    if (words.empty()) continue;
+    std::vector<double>& counts = out.emplace_back(word_count, 0.0);
+    for (const auto& [word, count] : words) {
+      if (word >= word_count) throw std::invalid_argument("zh n-grams: word id outside the vocabulary");
+      counts[word] = static_cast<double>(count);
+    }
+  }
+  return out;
 }
 
 std::vector<Bigram> NgramCounter::bigrams() const {
@@ -94,22 +112,25 @@ std::unique_ptr<SegmentationModel> segmentation_model_of(const LexiconFile& voca
 }
 
 void count_corpus_ngrams(const LexiconFile& vocabulary, const SegmentationModel& model,
-                         const std::filesystem::path& corpus, NgramCounter& counter, CorpusStats& stats) {
-  std::ifstream in(corpus, std::ios::binary);
-  if (!in) throw std::runtime_error("zh n-grams: cannot read the corpus " + corpus.string());
+                         const std::vector<std::filesystem::path>& corpus, NgramCounter& counter, CorpusStats& stats) {
   std::string line;
   std::vector<std::uint32_t> ids;
-  while (std::getline(in, line)) {
-    ++stats.lines;
-    for_each_chinese_run(line, [&](std::string_view run, std::size_t characters) {
-      ++stats.sentences;
-      stats.characters += characters;
-      ids.clear();
-      segment_run(vocabulary, model, run, ids, stats);
-      counter.add_sentence(ids);
-    });
+  for (const std::filesystem::path& file : corpus) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("zh n-grams: cannot read the corpus " + file.string());
+    counter.start_source();
+    while (std::getline(in, line)) {
+      ++stats.lines;
+      for_each_chinese_run(line, [&](std::string_view run, std::size_t characters) {
+        ++stats.sentences;
+        stats.characters += characters;
+        ids.clear();
+        segment_run(vocabulary, model, run, ids, stats);
+        counter.add_sentence(ids);
+      });
+    }
+    if (in.bad()) throw std::runtime_error("zh n-grams: reading the corpus failed: " + file.string());
   }
-  if (in.bad()) throw std::runtime_error("zh n-grams: reading the corpus failed: " + corpus.string());
 }
 
 namespace {
@@ -193,6 +214,39 @@ std::vector<double> corpus_word_counts(const std::vector<Bigram>& bigrams, std::
   return counts;
 }
 
+std::vector<double> capped_source_word_counts(const std::vector<std::vector<double>>& sources, double cap) {
+  const std::size_t word_count = sources.empty() ? 0 : sources.front().size();
+  std::vector<double> sizes;
+  for (const auto& source : sources) {
+    if (source.size() != word_count) throw std::invalid_argument("zh n-grams: sources of different vocabularies");
+    sizes.push_back(std::accumulate(source.begin(), source.end(), 0.0));
+  }
+  // The capped sources each get cap x the weighted total T, so T = cap x T x capped + the rest's
+  // sizes; grow the capped set from the largest source until no uncapped source is over the cap.
+  std::vector<double> weight(sources.size(), 1.0);
+  if (cap > 0.0 && cap < 1.0 && cap * static_cast<double>(sources.size()) <= 1.0) {
+    // No share under the cap adds up to the whole: the closest is an equal share each.
+    for (std::size_t s = 0; s < sources.size(); ++s) weight[s] = sizes[s] > 0.0 ? 1.0 / sizes[s] : 0.0;
+  } else if (cap > 0.0 && cap < 1.0) {
+    std::vector<std::size_t> order(sources.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    double rest = std::accumulate(sizes.begin(), sizes.end(), 0.0);
+    for (std::size_t capped = 0; capped + 1 < order.size() && cap * static_cast<double>(capped + 1) < 1.0; ++capped) {
+      const double remaining = rest - sizes[order[capped]];
+      const double total = remaining / (1.0 - cap * static_cast<double>(capped + 1));
+      if (sizes[order[capped]] <= cap * total) break;
+      rest = remaining;
+      for (std::size_t i = 0; i <= capped; ++i) weight[order[i]] = cap * total / sizes[order[i]];
+    }
+  }
+  std::vector<double> counts(word_count, 0.0);
+  for (std::size_t s = 0; s < sources.size(); ++s) {
+    for (std::size_t w = 0; w < word_count; ++w) counts[w] += weight[s] * sources[s][w];
+  }
+  return counts;
+}
+
 std::vector<double> base_marginal_scale(const std::vector<Bigram>& bigrams, const std::vector<std::uint32_t>& base_counts) {
   const std::vector<double> followed = corpus_word_counts(bigrams, base_counts.size());
   const double corpus_total = std::accumulate(followed.begin(), followed.end(), 0.0);
@@ -263,7 +317,7 @@ void put_ngram_tables(testdata::ImlxTables& tables, NgramTables ngrams) {
 }
 
 ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
-                                 const std::filesystem::path& corpus, const std::filesystem::path& folder,
+                                 const std::vector<std::filesystem::path>& corpus, const std::filesystem::path& folder,
                                  const NgramPruning& pruning, bool base_marginals, const OpenGramModel* open_gram,
                                  const OpenGramMix* mix) {
   if (words.size() != counts.size()) throw std::invalid_argument("zh lexicon: words and counts differ in length");
@@ -291,7 +345,11 @@ ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const st
   }
   const std::vector<Bigram> bigrams = counter.bigrams();
   const std::vector<std::uint32_t> final_counts =
-      mix != nullptr ? with_corpus_unigram(counts, bigrams, mix->corpus_unigram_share) : counts;
+      mix != nullptr ? with_corpus_unigram(counts,
+                                           capped_source_word_counts(counter.source_word_counts(counts.size()),
+                                                                     mix->corpus_source_cap),
+                                           mix->corpus_unigram_share)
+                     : counts;
   tables.counts = final_counts;
   const std::vector<double> scale =
       base_marginals ? base_marginal_scale(bigrams, final_counts) : std::vector<double>{};

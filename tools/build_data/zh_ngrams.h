@@ -38,6 +38,12 @@ struct Trigram {
 class NgramCounter {
  public:
   void add_sentence(const std::vector<std::uint32_t>& words);
+  // Sentences added after this belong to a new source, whose word frequencies are kept apart so
+  // that sources can be weighed against each other.
+  void start_source();
+  // Per source, in the order they started, how often each word id follows a context (the second
+  // word of its bigrams); summed, these are corpus_word_counts of bigrams().
+  std::vector<std::vector<double>> source_word_counts(std::size_t word_count) const;
 
   // Sorted by (context, word) and (first, second, word).
   std::vector<Bigram> bigrams() const;
@@ -50,6 +56,7 @@ class NgramCounter {
     }
   };
   std::unordered_map<std::uint64_t, std::uint32_t> bigrams_;  // context << 32 | word
+  std::vector<std::unordered_map<std::uint32_t, std::uint64_t>> source_words_{1};
   std::unordered_map<std::pair<std::uint64_t, std::uint32_t>, std::uint32_t, TrigramKeyHash> trigrams_;
 };
 
@@ -65,11 +72,11 @@ struct CorpusStats {
 // The segmentation model of a lexicon: its counts per word id, their total and the longest word.
 std::unique_ptr<SegmentationModel> segmentation_model_of(const LexiconFile& vocabulary);
 
-// Cuts each line of the corpus at every character that is not Chinese; each run of Chinese
-// characters is one sentence, cut into words of the vocabulary by the segmentation model.
-// Throws std::runtime_error when the corpus cannot be read.
+// Cuts each line of the corpus files, in order, at every character that is not Chinese; each run
+// of Chinese characters is one sentence, cut into words of the vocabulary by the segmentation
+// model. Throws std::runtime_error naming a file that cannot be read.
 void count_corpus_ngrams(const LexiconFile& vocabulary, const SegmentationModel& model,
-                         const std::filesystem::path& corpus, NgramCounter& counter, CorpusStats& stats);
+                         const std::vector<std::filesystem::path>& corpus, NgramCounter& counter, CorpusStats& stats);
 
 // Which n-grams the rows keep. An n-gram seen once is mostly an accident of a small corpus (a
 // single sentence), so the default keeps those seen at least twice; the discounts and context
@@ -107,6 +114,12 @@ struct NgramTables {
 // bigram): its corpus frequency. Throws std::invalid_argument for a word id outside the vocabulary.
 std::vector<double> corpus_word_counts(const std::vector<Bigram>& bigrams, std::size_t word_count);
 
+// The sum of the sources' word counts, each source weighed so that it is at most `cap` of the
+// weighted total (1 or more: every source as counted). A source over the cap is scaled down to it
+// exactly; the others keep their counts. With no more sources than 1 / cap, every source gets an
+// equal share.
+std::vector<double> capped_source_word_counts(const std::vector<std::vector<double>>& sources, double cap);
+
 // The scale that gives the corpus rows the base counts' word shares: per word, its share of the
 // base counts over its share of the corpus words that follow a context (0 when the corpus never
 // has it there). Scaling the counts of a word this way keeps what the corpus says about which
@@ -142,7 +155,7 @@ struct ZhLexiconReport {
   std::uint64_t open_gram_trigrams = 0;
 };
 
-// Writes "<folder>/zh.imlx": the words with their counts, then cuts the corpus with the
+// Writes "<folder>/zh.imlx": the words with their counts, then cuts the corpus files with the
 // segmentation of that lexicon, scales the n-gram rows to the words' counts (base_marginal_scale)
 // unless base_marginals is off, and writes the lexicon again as the version 5 source model of
 // those rows, with "<folder>/zh_segmentation.tsv" (the counts that cut the corpus) beside it.
@@ -154,8 +167,8 @@ struct OpenGramMix;
 // (with_corpus_unigram), and with an open-gram model too, the corpus rows are mixed with its rows
 // (mix_open_gram) before they are written.
 ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
-                                 const std::filesystem::path& corpus, const std::filesystem::path& folder,
-                                 const NgramPruning& pruning = {}, bool base_marginals = true,
+                                 const std::vector<std::filesystem::path>& corpus,
+                                 const std::filesystem::path& folder, const NgramPruning& pruning = {}, bool base_marginals = true,
                                  const OpenGramModel* open_gram = nullptr, const OpenGramMix* mix = nullptr);
 
 }  // namespace tavn::builddata

@@ -213,7 +213,12 @@ std::vector<ShareRow> open_gram_trigram_rows(const OpenGramModel& model, const M
 
 std::vector<std::uint32_t> with_corpus_unigram(const std::vector<std::uint32_t>& counts,
                                                const std::vector<Bigram>& bigrams, double share) {
-  const std::vector<double> corpus = corpus_word_counts(bigrams, counts.size());
+  return with_corpus_unigram(counts, corpus_word_counts(bigrams, counts.size()), share);
+}
+
+std::vector<std::uint32_t> with_corpus_unigram(const std::vector<std::uint32_t>& counts,
+                                               const std::vector<double>& corpus, double share) {
+  if (corpus.size() != counts.size()) throw std::invalid_argument("open-gram mix: corpus and counts differ in length");
   const double corpus_total = std::accumulate(corpus.begin(), corpus.end(), 0.0);
   const double total = std::accumulate(counts.begin(), counts.end(), 0.0);
   if (corpus_total == 0.0 || share <= 0.0) return counts;

@@ -25,12 +25,18 @@ struct OpenGramMix {
   double open_gram_evidence_ratio = 1.0;
   // The corpus's own word frequencies' part of the unigram: what the user's domain uses often.
   double corpus_unigram_share = 0.0;
+  // The most of those frequencies one corpus source may give (capped_source_word_counts), so that
+  // no one domain's words take over the unigram; 1 counts every source as it comes.
+  double corpus_source_cap = 1.0;
 };
 
 // The counts with the corpus word frequencies (each word's count as the second word of a bigram)
 // mixed in at `share`, kept at the same total.
 std::vector<std::uint32_t> with_corpus_unigram(const std::vector<std::uint32_t>& counts,
                                                const std::vector<Bigram>& bigrams, double share);
+// The same with the corpus word frequencies given, per word id.
+std::vector<std::uint32_t> with_corpus_unigram(const std::vector<std::uint32_t>& counts,
+                                               const std::vector<double>& corpus, double share);
 
 // What the mix carried over, for the notes of the build.
 struct OpenGramMixReport {

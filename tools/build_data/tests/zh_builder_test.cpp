@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "build_data/build_data.h"
-#include "build_data/tests/open_gram_fixture.h"
+#include "build_data/tests/zh_build_fixture.h"
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/realtime_product/realtime_driver.h"
@@ -22,80 +22,16 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// Every character in the standard table (kTGHZ2013), most with frequencies.
-constexpr std::string_view kUnihan =
-    "U+6211\tkHanyuPinlu\twǒ(5000)\n"   // 我
-    "U+6211\tkTGHZ2013\t1.010:wǒ\n"
-    "U+4EEC\tkHanyuPinlu\tmen(3000)\n"  // 们
-    "U+4EEC\tkTGHZ2013\t2.010:men\n"
-    "U+4E00\tkHanyuPinlu\tyī(4000)\n"   // 一
-    "U+4E00\tkTGHZ2013\t3.010:yī\n"
-    "U+8D77\tkHanyuPinlu\tqǐ(800)\n"    // 起
-    "U+8D77\tkTGHZ2013\t4.010:qǐ\n"
-    "U+8D70\tkHanyuPinlu\tzǒu(900)\n"   // 走
-    "U+8D70\tkTGHZ2013\t5.010:zǒu\n"
-    "U+5947\tkHanyuPinlu\tqí(300)\n"    // 奇
-    "U+5947\tkTGHZ2013\t6.010:qí\n"
-    "U+594F\tkHanyuPinlu\tzòu(100)\n"   // 奏
-    "U+594F\tkTGHZ2013\t7.010:zòu\n"
-    "U+4E2D\tkTGHZ2013\t8.010:zhōng\n"  // 中
-    "U+56FD\tkTGHZ2013\t9.010:guó\n";   // 国
-
-constexpr std::string_view kJieba =
-    "我 6000 r\n"
-    "们 100 k\n"
-    "我们 5000 r\n"
-    "一 4000 m\n"
-    "起 800 v\n"
-    "一起 3000 d\n"
-    "走 900 v\n"
-    "奇 300 a\n"
-    "奏 100 v\n"
-    "一奇 50 m\n"
-    "中国 3000 ns\n"
-    "中 2000 f\n"
-    "国 1500 n\n";
-
-constexpr const char* kPackages[] = {
-    "python3-jieba",     "unicode-data",         "libopencc1.1",           "opencc",
-    "manpages-zh",       "libreoffice-help-zh-cn", "libreoffice-l10n-zh-cn", "debian-reference-zh-cn",
-    "debian-faq-zh-cn",  "maint-guide-zh-cn",    "debian-edu-doc-zh-cn",   "sunpinyin-data",
-    "scowl",             "unicode-cldr-core",    "rime-data-luna-pinyin"};
-
-// The open-gram model of the fixture: the boundary, a comma and three words of the vocabulary.
-constexpr std::string_view kOpenGramDump =
-    "\\0-gram\\1\n  0.000005 0.0000001 (0,0)\n"
-    "\\1-gram\\5\n"
-    "  0 0.10 1.0 (0,0)\n  1 0.10 1.0 (0,0)\n  2 0.30 0.5 (0,0)\n  3 0.30 0.5 (0,0)\n  4 0.20 0.5 (0,0)\n"
-    "\\2-gram\\2\n  0 2 0.50 0.8 (1,1)\n  2 3 0.60 0.7 (1,2)\n"
-    "\\3-gram\\1\n  0 2 3 0.90 (1,0)\n";
+using testing::kZhFixturePackages;
 
 class ZhBuilderTest : public testdata::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    inputs_.work = dir_ / "work";
-    inputs_.root = dir_ / "root";
-    for (const char* package : kPackages) {
-      inputs_.versions[package] = std::string("1.0-") + package;
-    }
-    write(inputs_.work / "Unihan_Readings.txt", kUnihan);
-    write(inputs_.root / "usr/lib/python3/dist-packages/jieba/dict.txt", kJieba);
-    write(inputs_.work / "opencc" / "STCharacters.txt", "国\t國\n们\t們\n");
-    write(inputs_.work / "opencc" / "STPhrases.txt", "中国\t中國\n");
-    write(inputs_.work / "opencc" / "TSCharacters.txt", "國\t国\n們\t们\n");
-    write(inputs_.work / "opencc" / "TSPhrases.txt", "中國\t中国\n");
-    write(inputs_.root / "usr/share/rime-data/luna_pinyin.dict.yaml", "...\n我們\two men\n");
-    write(inputs_.work / "open_gram" / "pydict_sc.bin",
-          testing::open_gram_dictionary({U"", U"，", U"我们", U"一起", U"走"}));
-    write(inputs_.work / "open_gram" / "lm_sc.txt", kOpenGramDump);
-    write(inputs_.work / "zh_corpus.txt", "我们一起走。我们一起走！\n我们一起走 Linux 我们一起\n中国\n");
+    inputs_ = testing::write_zh_build_fixture(dir_);
   }
 
-  static void write(const std::filesystem::path& path, std::string_view text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  static void write(const std::filesystem::path& path, std::string_view text) { testing::write_fixture_file(path, text); }
 
   static std::vector<std::string> folder_entries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -147,29 +83,125 @@ TEST_F(ZhBuilderTest, ListsEverySourceWithVersionAndLicenceAndNotesTheCounts) {
     EXPECT_FALSE(source.licence.empty()) << source.package;
     EXPECT_FALSE(source.use.empty()) << source.package;
   }
-  for (const char* package : kPackages) {
-    if (std::string_view(package) == "opencc") continue;  // its tables are libopencc1.1's data
-    EXPECT_EQ(std::count(packages.begin(), packages.end(), package), 1) << package;
+  // The corpus packages are those the counted sources read, with the notices file's licence; the
+  // held-out source's package and the documentation packages no source names are not listed.
+  for (const char* package : kZhFixturePackages) {
+    const std::string_view name = package;
+    if (name == "opencc") continue;  // its tables are libopencc1.1's data
+    const bool listed = name != "debian-faq-zh-cn" && name != "debian-reference-zh-cn" &&
+                        name != "maint-guide-zh-cn" && name != "debian-edu-doc-zh-cn";
+    EXPECT_EQ(std::count(packages.begin(), packages.end(), package), listed ? 1 : 0) << package;
   }
-  // The Debian FAQ is not under the GPL: its copyright file grants copies under SPI's own notice.
-  const auto faq = std::find_if(build.sources.begin(), build.sources.end(),
-                                [](const NoticeSource& source) { return source.package == "debian-faq-zh-cn"; });
-  ASSERT_NE(faq, build.sources.end());
-  EXPECT_THAT(faq->licence, HasSubstr("Software in the Public Interest"));
-  EXPECT_THAT(faq->licence, Not(HasSubstr("GPL")));
-  ASSERT_GE(build.notes.size(), 4u);
-  EXPECT_THAT(build.notes[3], HasSubstr("2 bigrams and 1 trigrams carried over"));
+  const auto help = std::find_if(build.sources.begin(), build.sources.end(),
+                                 [](const NoticeSource& source) { return source.package == "libreoffice-help-zh-cn"; });
+  ASSERT_NE(help, build.sources.end());
+  EXPECT_EQ(help->licence, "MPL-2.0");
+  EXPECT_EQ(help->use, "the LibreOffice help, counted");
+  BuildInputs fold = testing::write_zh_build_fixture(dir_ / "fold");
+  fold.zh_leave_out = "china";
+  const LanguageBuild without_china = build_zh(fold, dir_ / "fold" / "zh");
+  for (const NoticeSource& source : without_china.sources) {
+    EXPECT_THAT(source.package, Not(HasSubstr("libreoffice"))) << "a left-out source is no source of the pack";
+  }
+  ASSERT_GE(build.notes.size(), 5u);
+  EXPECT_THAT(build.notes[4], HasSubstr("2 bigrams and 1 trigrams carried over"));
   EXPECT_THAT(build.notes[0], HasSubstr("13 words"));
-  EXPECT_THAT(build.notes[1], HasSubstr("3 lines, 5 runs"));
+  EXPECT_THAT(build.notes[1], HasSubstr("3 lines, 6 runs"));
+  EXPECT_THAT(build.notes[2], HasSubstr("corpus sources counted: walk, china"));
+  EXPECT_THAT(build.notes[2], Not(HasSubstr("talk")));
+  EXPECT_THAT(build.notes[2], Not(HasSubstr("left out")));
 }
 
-TEST_F(ZhBuilderTest, MissingCorpusIsNamed) {
-  std::filesystem::remove(inputs_.work / "zh_corpus.txt");
-  try {
-    build_zh(inputs_, dir_ / "zh");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_THAT(e.what(), HasSubstr("zh_corpus.txt"));
+// What the builder must refuse, named in the error and before any file is written: no manifest, a
+// train source without its text, a damaged manifest, a source to leave out that is not a train
+// source.
+TEST_F(ZhBuilderTest, MissingOrWrongCorpusInputsAreNamed) {
+  struct Case {
+    const char* name;
+    void (*spoil)(BuildInputs&);
+    const char* named;
+  };
+  const Case cases[] = {
+      {"no manifest", [](BuildInputs& in) { std::filesystem::remove(in.work / "zh_sources.tsv"); }, "zh_sources.tsv"},
+      {"train text missing", [](BuildInputs& in) { std::filesystem::remove(in.work / "zh_corpus" / "china.txt"); },
+       "china.txt"},
+      {"damaged manifest",
+       [](BuildInputs& in) { write(in.work / "zh_sources.tsv", "walk\ttrain\tmanpages-zh\t2\t22\nchina\tgold\tx\t1\t1\n"); },
+       "zh_sources.tsv:2"},
+      {"unknown leave-out", [](BuildInputs& in) { in.zh_leave_out = "nowhere"; }, "nowhere"},
+      {"held-out leave-out", [](BuildInputs& in) { in.zh_leave_out = "talk"; }, "talk"},
+      {"no notices", [](BuildInputs& in) { std::filesystem::remove(in.work / "zh_source_notices.tsv"); },
+       "zh_source_notices.tsv"},
+      {"a counted package without a licence",
+       [](BuildInputs& in) { write(in.work / "zh_source_notices.tsv", "manpages-zh\tGFDL-1.2+\tmanual pages\n"); },
+       "no licence recorded for libreoffice-help-zh-cn, which source china reads"},
+      {"a damaged notice", [](BuildInputs& in) { write(in.work / "zh_source_notices.tsv", "manpages-zh\t\tuse\n"); },
+       "zh_source_notices.tsv:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildInputs inputs = testing::write_zh_build_fixture(dir_ / c.name);
+    c.spoil(inputs);
+    try {
+      build_zh(inputs, dir_ / c.name / "zh");
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.named));
+    }
+    // Refused before the slow work: nothing of the lexicon is written.
+    EXPECT_FALSE(std::filesystem::exists(dir_ / c.name / "zh" / "zh.imlx"));
+  }
+}
+
+// Which bigrams the rows have tells which sources were counted: 一起 走 only in walk, 中国 走 only
+// in china, 奏 走 only in the held-out talk.
+class ZhBuilderSourcesTest : public ZhBuilderTest {
+ protected:
+  struct Starts {
+    bool yiqi, zhongguo, zou;
+    std::string counted_note;
+  };
+  Starts starts_after_build(const std::string& leave_out) {
+    inputs_.zh_leave_out = leave_out;
+    const auto folder = dir_ / ("zh-" + leave_out);
+    const LanguageBuild build = build_zh(inputs_, folder);
+    auto handle = load_engine_assets(folder / "zh.imlx", {});
+    if (!handle) throw std::runtime_error(handle.error());
+    const LexiconFile& lexicon = handle->engine->lexicon;
+    const auto then_zou = [&](const char* word) {
+      const auto id = find_word_id(lexicon, word);
+      const auto zou = find_word_id(lexicon, "走");
+      if (!id || !id->found || !zou || !zou->found) throw std::runtime_error("a fixture word is missing");
+      const auto row = bigram_successors(lexicon, id->id);
+      if (!row) throw std::runtime_error("the lexicon's rows are damaged");
+      if (!row->has_value()) return false;
+      for (std::uint64_t i = 0; i < (*row)->count; ++i) {
+        if ((*row)->entry(i).word == zou->id) return true;
+      }
+      return false;
+    };
+    return {then_zou("一起"), then_zou("中国"), then_zou("奏"), build.notes.at(2) + " | " + build.notes.at(1)};
+  }
+};
+
+TEST_F(ZhBuilderSourcesTest, LeavingASourceOutDropsItsNgramsAndKeepsTheOthers) {
+  struct Case {
+    std::string leave_out;
+    bool yiqi, zhongguo;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"", true, true, "corpus sources counted: walk, china | corpus: 3 lines, 6 runs"},
+      {"china", true, false, "corpus sources counted: walk; left out for measuring: china | corpus: 2 lines, 4 runs"},
+      {"walk", false, true, "corpus sources counted: china; left out for measuring: walk | corpus: 1 lines, 2 runs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("leave out '" + c.leave_out + "'");
+    const Starts got = starts_after_build(c.leave_out);
+    EXPECT_EQ(got.yiqi, c.yiqi);
+    EXPECT_EQ(got.zhongguo, c.zhongguo);
+    EXPECT_FALSE(got.zou) << "the held-out source was counted";
+    EXPECT_THAT(got.counted_note, HasSubstr(c.note));
   }
 }
 

@@ -90,6 +90,8 @@ class ZhCorpusTest : public testdata::TempDirTest {
     write("debian-faq-zh-cn", "usr/share/doc/debian/FAQ/zh-cn/basic-defs.zh-cn.html", "<p>常见问题</p>");
     write("maint-guide-zh-cn", "usr/share/doc/maint-guide-zh-cn/html/first.zh-cn.html", "<p>新维护者</p>");
     write("debian-edu-doc-zh-cn", "usr/share/doc/debian-edu-doc-zh-cn/manual.html", "<p>教育版手册</p>");
+    write("debian-handbook", "usr/share/doc/debian-handbook/html/zh-CN/sect.apt.html", "<p>管理员手册</p>");
+    write("installation-guide-amd64", "usr/share/doc/installation-guide-amd64/zh_CN/ch01.html", "<p>安装指南</p>");
     write("gimp-help-zh-cn", "usr/share/gimp/2.0/help/zh_CN/layers.html", "<p>图层对话框</p>");
     write("libreoffice-l10n-zh-cn", "usr/lib/libreoffice/program/resource/zh_CN/LC_MESSAGES/sw.mo",
           catalogue({{"~Open", "打开(~O)"}, {"File\0Files", std::string("文件\0个文件", 16)}}));
@@ -184,6 +186,8 @@ TEST_F(ZhCorpusTest, KeepsTheChineseTextOfEachKindOfFileInItsSourceInFileOrder) 
       {"deb-faq", "常见问题\n"},
       {"maint-guide", "新维护者\n"},
       {"deb-edu", "教育版手册\n"},
+      {"deb-handbook", "管理员手册\n"},
+      {"install-guide", "安装指南\n"},
       {"gimp-help", "图层对话框\n"},
       {"lo-ui", "打开(~O)\n文件\n个文件\n"},
   };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,54 @@ TEST(NgramCounterTest, CountsFromTheSentenceStartAndBreaksAtUnknownWords) {
   EXPECT_THAT(counter.bigrams(),
               ElementsAre(Bigram{1, 2, 2}, Bigram{2, 3, 3}, Bigram{S, 1, 2}, Bigram{S, 4, 1}));
   EXPECT_THAT(counter.trigrams(), ElementsAre(Trigram{1, 2, 3, 2}, Trigram{S, 1, 2, 2}));
+}
+
+TEST(NgramCounterTest, KeepsEachSourcesWordFrequenciesApartAndTheySumToTheCorpusCounts) {
+  NgramCounter counter;
+  counter.start_source();
+  counter.add_sentence({1, 2, 3});
+  counter.add_sentence({4, U, 2});
+  counter.start_source();
+  counter.start_source();  // a source with no text is no source
+  counter.add_sentence({2, 2});
+  const auto sources = counter.source_word_counts(5);
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_THAT(sources[0], ElementsAre(0, 1, 1, 1, 1));  // the 2 after the unknown word follows no context
+  EXPECT_THAT(sources[1], ElementsAre(0, 0, 2, 0, 0));
+  EXPECT_EQ(capped_source_word_counts(sources, 1.0), corpus_word_counts(counter.bigrams(), 5));
+}
+
+// Each row: the sources' sizes (one word each, so a source's weighted count is its share) and the
+// cap; the weighted counts that come out.
+TEST(NgramCounterTest, CappedSourcesGiveAtMostTheirShare) {
+  struct Case {
+    std::vector<double> sizes;
+    double cap;
+    std::vector<double> weighted;
+  };
+  const Case cases[] = {
+      {{8, 1, 1}, 1.0, {8, 1, 1}},           // no cap
+      {{8, 1, 1}, 0.5, {2, 1, 1}},           // the largest held to half of 4
+      {{6, 3, 1}, 0.4, {2, 2, 1}},           // the two largest at 0.4 of 5 each
+      {{3, 3, 3, 1}, 0.3, {3, 3, 3, 1}},     // 0.3 of 10: nobody over the cap
+      {{4, 2, 1}, 0.2, {1, 1, 1}},           // 3 sources under a fifth each cannot add up: equal shares
+      {{5}, 0.5, {1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<double>> sources;
+    for (std::size_t s = 0; s < c.sizes.size(); ++s) {
+      sources.emplace_back(c.sizes.size(), 0.0);
+      sources.back()[s] = c.sizes[s];
+    }
+    const std::vector<double> weighted = capped_source_word_counts(sources, c.cap);
+    ASSERT_EQ(weighted.size(), c.weighted.size());
+    // Equal shares are only proportions: compare the shares.
+    const double total = std::accumulate(weighted.begin(), weighted.end(), 0.0);
+    const double expected_total = std::accumulate(c.weighted.begin(), c.weighted.end(), 0.0);
+    for (std::size_t w = 0; w < weighted.size(); ++w) {
+      EXPECT_NEAR(weighted[w] / total, c.weighted[w] / expected_total, 1e-12) << "cap " << c.cap << " source " << w;
+    }
+  }
 }
 
 // A count in the rows' stored units.
@@ -131,7 +180,7 @@ class ZhLexiconTest : public testdata::TempDirTest {
   // The lexicon with the rows of the corpus, and the translit asset a zh engine needs.
   ZhLexiconReport build(const std::string& corpus_text) {
     const auto corpus = write_corpus(corpus_text);
-    auto report = write_zh_lexicon(vocabulary_words(), kCounts, corpus, dir_ / "zh");
+    auto report = write_zh_lexicon(vocabulary_words(), kCounts, {corpus}, dir_ / "zh");
     std::ofstream translit(dir_ / "zh" / "zh_translit.tsv", std::ios::binary);
     for (const auto& [word, spelling] : kReadings) translit << word << '\t' << spelling << '\n';
     return report;
@@ -146,7 +195,7 @@ class ZhLexiconTest : public testdata::TempDirTest {
 
 TEST_F(ZhLexiconTest, CutsLinesIntoChineseRunsOfVocabularyWords) {
   const auto corpus = write_corpus("我们是中国人。Linux 我们是中国人！\n你好, 你好 12 你好\n\xff我们\n");
-  auto report = write_zh_lexicon(vocabulary_words(), kCounts, corpus, dir_ / "zh", NgramPruning{1, 1});
+  auto report = write_zh_lexicon(vocabulary_words(), kCounts, {corpus}, dir_ / "zh", NgramPruning{1, 1});
   EXPECT_EQ(report.corpus.lines, 3u);
   EXPECT_EQ(report.corpus.sentences, 6u);
   EXPECT_EQ(report.corpus.characters, 6u * 2 + 2 * 3 + 2);
@@ -230,12 +279,12 @@ TEST_F(ZhLexiconTest, SameInputsWriteTheSameBytes) {
 }
 
 TEST_F(ZhLexiconTest, MissingCorpusOrUnsortedWordsThrow) {
-  EXPECT_THROW(write_zh_lexicon(vocabulary_words(), kCounts, dir_ / "absent.txt", dir_ / "zh"), std::runtime_error);
+  EXPECT_THROW(write_zh_lexicon(vocabulary_words(), kCounts, {dir_ / "absent.txt"}, dir_ / "zh"), std::runtime_error);
   auto words = vocabulary_words();
   std::swap(words[0], words[1]);
   const auto corpus = write_corpus("我们\n");
-  EXPECT_THROW(write_zh_lexicon(words, kCounts, corpus, dir_ / "zh"), std::invalid_argument);
-  EXPECT_THROW(write_zh_lexicon(vocabulary_words(), {1, 2}, corpus, dir_ / "zh"), std::invalid_argument);
+  EXPECT_THROW(write_zh_lexicon(words, kCounts, {corpus}, dir_ / "zh"), std::invalid_argument);
+  EXPECT_THROW(write_zh_lexicon(vocabulary_words(), {1, 2}, {corpus}, dir_ / "zh"), std::invalid_argument);
 }
 
 }  // namespace
