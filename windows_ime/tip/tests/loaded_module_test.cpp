@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,17 @@ class LoadedModuleTest : public ::testing::Test {
     env_.set("XDG_CONFIG_HOME", folder_.path().string());
     env_.set("XDG_DATA_HOME", folder_.path().string());
     env_.unset("TAVN_REGISTRY_DIR");
+    // TavnTip starts a service when none answers: each test gets its own socket and data, so no
+    // test meets a service another one started and left in another input mode.
+    const std::filesystem::path runtime = folder_.path() / "run";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    env_.set("XDG_RUNTIME_DIR", runtime.string());
+    env_.set("TAVN_DATA_DIR", (folder_.path() / "service-data").string());
+  }
+  void TearDown() override {
+    const ProgramRun stopped = run(std::string(TAVN_BIN_DIR) + "/tavn_updater /shutdown");
+    EXPECT_EQ(stopped.exit_code, 0) << stopped.output;
   }
   testing::ScopedEnvironment env_;
   testdata::TempDir folder_;
