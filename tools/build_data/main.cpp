@@ -3,6 +3,7 @@
 // writes each language's pack with its NOTICE.
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -125,6 +126,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     chosen.push_back(b);
+  }
+
+  if (!options.zh_leave_out.empty() &&
+      std::find(options.languages.begin(), options.languages.end(), "zh") == options.languages.end()) {
+    fmt::print(stderr, "tavn-build-data: --zh-leave-out needs zh among the languages built\n");
+    return 2;
   }
 
   BuildInputs inputs;

@@ -7,7 +7,8 @@ it reads (from dpkg's file lists, so nothing another package put in a shared fol
 how their text is taken out (groff manual pages, HTML, gettext catalogues, Mallard and DocBook help
 pages). A `train` source is counted by the Chinese builder; a `held-out` source is only measured:
 nobody trains, tunes or takes words from it. Every help page for the desktop help browser
-(/usr/share/help) is held out, and a training source that reads one is refused.
+(/usr/share/help) is held out, and a training source that reads one is refused. A held-out source
+keeps the lines that training sources also have, as a user would type them.
 
 Classical verse (fortunes-zh) is left out: it is not what is typed, and its word sequences only
 compete with modern ones. Markup is removed, entities decoded and whitespace collapsed; only runs
@@ -300,6 +301,11 @@ def open_out(path):
 
 
 def write_sources(root, work, texts):
+    # The manifest goes first and comes back last, so a run that stops leaves no folder that looks
+    # finished with some sources' files of the run before.
+    for name in ("zh_sources.tsv", "zh_source_notices.tsv"):
+        if os.path.exists(os.path.join(work, name)):
+            os.remove(os.path.join(work, name))
     seen = set()  # over the training sources: a line the model counts once
     rows = []
     with open_out(os.path.join(work, "zh_held_out.txt")) as held_out:

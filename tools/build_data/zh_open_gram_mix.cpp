@@ -218,6 +218,7 @@ std::vector<std::uint32_t> with_corpus_unigram(const std::vector<std::uint32_t>&
 
 std::vector<std::uint32_t> with_corpus_unigram(const std::vector<std::uint32_t>& counts,
                                                const std::vector<double>& corpus, double share) {
+  if (corpus.empty()) return counts;  // no source had text
   if (corpus.size() != counts.size()) throw std::invalid_argument("open-gram mix: corpus and counts differ in length");
   const double corpus_total = std::accumulate(corpus.begin(), corpus.end(), 0.0);
   const double total = std::accumulate(counts.begin(), counts.end(), 0.0);

@@ -34,7 +34,7 @@ struct OpenGramMix {
 // mixed in at `share`, kept at the same total.
 std::vector<std::uint32_t> with_corpus_unigram(const std::vector<std::uint32_t>& counts,
                                                const std::vector<Bigram>& bigrams, double share);
-// The same with the corpus word frequencies given, per word id.
+// The same with the corpus word frequencies given, per word id (none: the counts as they are).
 std::vector<std::uint32_t> with_corpus_unigram(const std::vector<std::uint32_t>& counts,
                                                const std::vector<double>& corpus, double share);
 

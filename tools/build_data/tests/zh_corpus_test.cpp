@@ -318,9 +318,14 @@ TEST_F(ZhCorpusTest, WhatTheTreeLacksOrLeaksStopsTheRun) {
     std::filesystem::remove_all(root_);
     owned_.clear();
     write_tree();
+    ASSERT_EQ(run(), 0) << error();
+    std::filesystem::remove_all(root_ / "var/lib/dpkg/info");
+    write_tree();
     c.damage();
     EXPECT_NE(run(), 0) << c.name;
     EXPECT_NE(error().find(c.error), std::string::npos) << c.name << ": " << error();
+    // The finished run's manifest is gone: the work folder does not pass for a finished one.
+    EXPECT_FALSE(std::filesystem::exists(work_ / "zh_sources.tsv")) << c.name;
   }
 }
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "build_data/zh_ngrams.h"
 
+#include "build_data/zh_open_gram_mix.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -224,6 +227,38 @@ TEST_F(ZhLexiconTest, CutsLinesIntoChineseRunsOfVocabularyWords) {
   EXPECT_EQ(lexicon->version, 5u);  // the source model of the rows
   EXPECT_TRUE(std::filesystem::exists(report.path.parent_path() / "zh_segmentation.tsv"));
   EXPECT_EQ(lexicon->total_count, 30500u);
+}
+
+// The corpus words' part of the unigram, source by source: one source three times the others'
+// size gives no more than the cap, and a corpus with no text leaves the counts as they were.
+TEST_F(ZhLexiconTest, NoOneSourceGivesMoreThanItsCapOfTheCorpusWordFrequencies) {
+  std::string big;
+  for (int i = 0; i < 30; ++i) big += "我们是中国人\n";
+  const auto write_file = [&](const std::string& name, const std::string& text) {
+    const auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const std::vector<std::filesystem::path> files = {write_file("a.txt", big), write_file("b.txt", "你好\n你好\n"),
+                                                    write_file("c.txt", "走\n走\n")};
+  const auto unigram = [&](double cap, const std::vector<std::filesystem::path>& corpus, const std::string& folder) {
+    const OpenGramMix mix{.corpus_unigram_share = 0.5, .corpus_source_cap = cap};
+    const auto report = write_zh_lexicon(vocabulary_words(), kCounts, corpus, dir_ / folder, NgramPruning{1, 1}, true,
+                                         nullptr, &mix);
+    auto lexicon = open_imlx(report.path, true);
+    EXPECT_TRUE(lexicon.has_value());
+    std::map<std::string, std::uint32_t> counts;
+    for (const char* word : {"我们", "你好", "走"}) counts[word] = *word_value_at(*lexicon, id_of(*lexicon, word));
+    return counts;
+  };
+  const auto uncapped = unigram(1.0, files, "uncapped");
+  const auto capped = unigram(0.4, files, "capped");
+  EXPECT_LT(capped.at("我们"), uncapped.at("我们"));
+  EXPECT_GT(capped.at("你好"), uncapped.at("你好"));
+  EXPECT_GT(capped.at("走"), uncapped.at("走"));
+  const auto empty = unigram(0.4, {write_file("empty.txt", "")}, "empty");
+  EXPECT_EQ(empty.at("我们"), kCounts[10]);
+  EXPECT_EQ(empty.at("你好"), kCounts[6]);
 }
 
 TEST_F(ZhLexiconTest, LoadedEngineRaisesCorpusBigramsOverTheirBase) {
