@@ -124,8 +124,9 @@ LanguageBuild build_zh(const BuildInputs& inputs, const std::filesystem::path& f
   const CorpusStats& text = lexicon.corpus;
   build.notes = {
       fmt::format("{} words with counts (jieba's and the open-gram unigrams', {:.2f} : {:.2f}, with the corpus "
-                  "words' frequencies at {:.2f}, no source giving more than {:.2f} of them); lexicon version 5: the bigram and trigram rows as a source model, "
-                  "the counts as its segmentation; zh_input_preview.bin derived from it",
+                  "words' frequencies at {:.2f}, no source giving more than {:.2f} of them); lexicon version 5: the "
+                  "bigram and trigram rows as a source model, the counts as its segmentation; zh_input_preview.bin "
+                  "derived from it",
                   vocabulary.words.size(), 1.0 - kOpenGramUnigramShare, kOpenGramUnigramShare,
                   mix.corpus_unigram_share, mix.corpus_source_cap),
       fmt::format("corpus: {} lines, {} runs of Chinese characters, {} characters cut into {} words ({} pieces "

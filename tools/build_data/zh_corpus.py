@@ -90,18 +90,10 @@ def groff_runs(text):
         yield GROFF_ESCAPE.sub(" ", line)
 
 
-def html_runs(text):
-    text = HTML_DROPPED.sub(" ", text)
-    text = HTML_BLOCK_TAG.sub("\n", text)
-    text = TAG.sub("", text)
-    return html.unescape(text).split("\n")
-
-
-def help_page_runs(text):
-    text = HELP_DROPPED.sub(" ", text)
-    text = HELP_BLOCK_TAG.sub("\n", text)
-    text = TAG.sub("", text)
-    return html.unescape(text).split("\n")
+def markup_runs(text, dropped, blocks):
+    """The text of HTML or XML: `dropped` elements gone, a line break at each of `blocks`' tags."""
+    text = blocks.sub("\n", dropped.sub(" ", text))
+    return html.unescape(TAG.sub("", text)).split("\n")
 
 
 def catalogue_runs(data):
@@ -134,8 +126,8 @@ def read_bytes(path):
 
 EXTRACTORS = {
     "groff": lambda path: groff_runs(read_text(path)),
-    "html": lambda path: html_runs(read_text(path)),
-    "help": lambda path: help_page_runs(read_text(path)),
+    "html": lambda path: markup_runs(read_text(path), HTML_DROPPED, HTML_BLOCK_TAG),
+    "help": lambda path: markup_runs(read_text(path), HELP_DROPPED, HELP_BLOCK_TAG),
     "mo": lambda path: catalogue_runs(read_bytes(path)),
 }
 
